@@ -108,7 +108,16 @@ void RxChannel::holdOrRelease(int n)
     firmFor_ = !taken_ && reading() && scaled(qualitySlow_) >= kSignalLevel ? firmFor_ + n : 0;
     if (firmHz_ <= 0 || firmFor_ >= kFirmSamples)
         firmHz_ = homeHz_;
-    quietFor_ = quietAt(homeHz_) ? quietFor_ + n : 0;
+    // (The noise around is measured from a second of sound, and at times a quarter of it reads
+    // far under the rest: in the quiet after a station, a block now and then read as "on the
+    // air", and the count that starts over at it ran out only seconds later, when the reply had
+    // begun. A station on the air reads so block after block: one block alone keeps the count.)
+    const bool quiet = quietAt(homeHz_);
+    if (quiet)
+        quietFor_ += n;
+    else if (!quietBefore_)
+        quietFor_ = 0;
+    quietBefore_ = quiet;
     if (quietFor_ >= kQuietSamples)
         release();
 }

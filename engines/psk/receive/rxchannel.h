@@ -232,6 +232,7 @@ private:
     bool listening_ = false; // for the reply: the station held has gone quiet
     bool parked_ = false;   // and nothing has been taken since: the loops stay where it was
     int quietFor_ = 0;      // samples running that the station held has been quiet
+    bool quietBefore_ = false; // and it was in the block before
     int unreadFor_ = 0;     // and that the signal taken as the reply has given no text to copy
     bool takenRead_ = false; // it has been read well since it was taken
     int garbledFor_ = 0;    // samples running that the loops have held nothing

@@ -221,3 +221,43 @@ TEST(Afc, CopiesThroughAFadingHfPath)
             << "mode " << c.mode << ", " << c.path.delayMs << " ms, " << c.path.spreadHz << " Hz";
     }
 }
+
+TEST(Afc, TheHoldEndsSoonAfterTheStationGoesQuiet)
+{
+    // A station read long enough to hold the channel, then nothing but noise: the hold ends (and
+    // the reply is listened for) within 3 s of its last sample, in every noise: the second the
+    // quiet test looks at, its 1.5 s of quiet, and a block or two. A noise block now and then read
+    // as "on the air", and the count started over: a reply 4 s after the station was never taken.
+    const std::string text = "cq cq cq de n0call n0call n0call pse k the quick brown fox jumps over the lazy dog 0123456789 pse k";
+    std::vector<std::future<std::string>> jobs;
+    for (int mode : {0, 1})
+        jobs.push_back(std::async(std::launch::async, [&text, mode] {
+            std::string late;
+            for (unsigned seed = 1; seed <= 12; ++seed) {
+                auto sound = transmission(text, mode, 1000);
+                const std::size_t end = sound.size() - 4000; // its last sample (half a second of silence follows)
+                sound.resize(end + 5 * 8000, 0.0f);
+                addNoise(sound, kPower, -8, seed);
+                psk::RxChannel ch;
+                ch.setMode(mode);
+                ch.setAfcLimit(100);
+                ch.setSquelch(19, 1);
+                ch.setFrequency(1000, kAfcRange);
+                psk::RxOutput out;
+                bool held = false;
+                std::size_t released = 0;
+                for (std::size_t pos = 0; pos + 1024 <= sound.size() && !released; pos += 1024) {
+                    out = {};
+                    ch.process(sound.data() + pos, 1024, out);
+                    held = held || ch.holding();
+                    if (held && pos > end && !ch.holding())
+                        released = pos + 1024 - end;
+                }
+                if (!held || !released || released > 3 * 8000)
+                    late += " seed " + std::to_string(seed) + (held ? ": " + std::to_string(double(released) / 8000) + " s" : ": never held");
+            }
+            return late;
+        }));
+    for (int mode : {0, 1})
+        EXPECT_EQ(jobs[std::size_t(mode)].get(), "") << (mode ? "QPSK31" : "BPSK31");
+}

@@ -203,7 +203,7 @@ void run(Case& c, const Sources& src, unsigned seeds)
             c.farthest = std::max(c.farthest, std::abs(ch.frequency() - 1000));
         }
         if (tracing)
-            std::printf("B: %s\nclick: %s\n", bGot.c_str(), clickGot.c_str());
+            std::printf("sent: %s\nB: %s\nclick: %s\n", b.text.c_str(), bGot.c_str(), clickGot.c_str());
         const std::size_t e = pskbench::errors(b.text, bGot);
         if (tracing)
             std::printf("errors of %zu: B %zu, click %zu\n", b.text.size(), e, c.afc ? pskbench::errors(b.text, clickGot) : 0);

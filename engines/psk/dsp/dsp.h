@@ -21,6 +21,7 @@ class Nco {
 public:
     void setFrequency(double hz);
     double frequency() const { return hz_; }
+    cplx phasor() const { return phasor_; } // what the next sample is mixed by
     cplx next()
     {
         cplx v = phasor_;

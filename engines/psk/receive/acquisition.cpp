@@ -389,10 +389,12 @@ void RxChannel::checkSideband()
     if (sidebandVotes_ < 2)
         return;
     sidebandVotes_ = 0;
-    if (afcOn() && (!home_ || taken_) && !parked_)
+    if (afcOn() && (!home_ || taken_) && !parked_) {
         startOn(hz + (j - 1) * kBaud / order, std::arg(l[std::size_t(j)]) / order);
-    else
+        replay_ = false; // (the same signal, whose text was printed as it came)
+    } else {
         onSideband_ = true;
+    }
 }
 
 double RxChannel::followed(double hz) const
@@ -477,6 +479,7 @@ void RxChannel::startOn(double hz, double phase)
         timingOf(foundHz_);
     retune(foundHz_);
     restart(phase);
+    replay_ = listening_;
     parked_ = false;
     acquire_ = 0; // the search measured the frequency closer than the pull would
 }

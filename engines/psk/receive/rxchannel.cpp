@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace psk {
 namespace {
@@ -36,12 +37,17 @@ constexpr double kResetOmega = 2 * kPi * 1.0 / kBaud;  // if it has moved this f
 constexpr double kRecoverStepHz = 0.25;                // steps in which the station's line is looked for
 constexpr double kRecoverLine = 8.0;                   // a line this far over the noise beside it is its
 constexpr double kNearHomeHz = 0.5;                    // lost this far from where the station was read, the loops are off it
+// How far back a reply just taken is decoded from: a reply's opening idle is found half a second to
+// a second after it begins (whole symbols, so the decimation and the symbol slots stay in step).
+constexpr int kReplaySamples = 3 * kSampleRate / 2 / kSamplesPerSymbol * kSamplesPerSymbol;
+constexpr int kOnsetSymbols = 8;   // symbols of sound at least either side of where a signal began
+constexpr double kOnsetRise = 2.0; // its power after over before, at least
 
 } // namespace
 
 RxChannel::RxChannel()
     : decimTaps_(lowPass(kDecimTaps, 150.0, kSampleRate)),
-      decimBuf_(2 * kDecimTaps)
+      decimBuf_(2 * kDecimTaps), sound_(std::size_t(std::max(kReplaySamples, kSamplesPerSymbol)))
 {
     // Matched filter: the raised-cosine pulse of the mode, two symbols long.
     double sum = 0;
@@ -184,25 +190,13 @@ void RxChannel::vectors(std::int32_t out[16]) const
 
 void RxChannel::process(const float* samples, int n, RxOutput& out)
 {
-    const int taps = kDecimTaps;
+    const int cap = int(sound_.size());
     for (int i = 0; i < n; ++i) {
-        cplx c = double(samples[i]) * nco_.next();
-        decimBuf_[decimPos_] = c;
-        decimBuf_[decimPos_ + taps] = c;
-        if (++decimPos_ == taps)
-            decimPos_ = 0;
-        if (++decimPhase_ < kDecimation)
-            continue;
-        decimPhase_ = 0;
-        // decimBuf_[decimPos_ .. decimPos_ + taps) holds the history, oldest first.
-        const cplx* h = &decimBuf_[decimPos_];
-        double re = 0, im = 0;
-        for (int k = 0; k < taps; ++k) {
-            re += decimTaps_[k] * h[k].real();
-            im += decimTaps_[k] * h[k].imag();
-        }
-        decimated(cplx(re, im), out);
+        sound_[std::size_t(soundPos_)] = samples[i];
+        soundPos_ = (soundPos_ + 1) % cap;
     }
+    heard_ = std::min(heard_ + n, cap);
+    mixDown(samples, n, out);
     // A station copied is never left for another. While what is decoded reads as text,
     // nothing looks elsewhere: the watch for another signal's idle, the check for a carrier
     // beside the loops' (on a sideband the bits come out garbled) and the search that the
@@ -234,6 +228,113 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
     if (mode_ == RxMode::Bpsk && !searching() && (!afcOn() || !text_.copying() || mayMove) && sinceRetune_ >= int(searchBuf_.size()) &&
         ++checkBlocks_ % 4 == 0)
         checkSideband();
+    if (std::exchange(replay_, false))
+        replay(out);
+}
+
+void RxChannel::mixDown(const float* samples, int n, RxOutput& out)
+{
+    const int taps = kDecimTaps;
+    for (int i = 0; i < n; ++i) {
+        cplx c = double(samples[i]) * nco_.next();
+        decimBuf_[decimPos_] = c;
+        decimBuf_[decimPos_ + taps] = c;
+        if (++decimPos_ == taps)
+            decimPos_ = 0;
+        if (++decimPhase_ < kDecimation)
+            continue;
+        decimPhase_ = 0;
+        // decimBuf_[decimPos_ .. decimPos_ + taps) holds the history, oldest first.
+        const cplx* h = &decimBuf_[decimPos_];
+        double re = 0, im = 0;
+        for (int k = 0; k < taps; ++k) {
+            re += decimTaps_[k] * h[k].real();
+            im += decimTaps_[k] * h[k].imag();
+        }
+        decimated(cplx(re, im), out);
+    }
+}
+
+void RxChannel::replay(RxOutput& out)
+{
+    // A reply is found by the idle it opens its over with half a second to a second after it
+    // began, and the loops taken to it then have missed its start (a weak QPSK reply's loops,
+    // pulling in on its text, lost its first words): it is decoded again from where it began in
+    // the sound of the last moments, as if the operator had clicked on it as it came. (Only a
+    // signal that began there: decoded, the noise before it would fill the text meter with
+    // garbage. The search and the watches keep what they had: their buffer was emptied at the
+    // retune, and what the loops do in the quiet before the reply is no cause to search again.)
+    const int cap = int(sound_.size());
+    const int symbols = std::min(heard_, kReplaySamples) / kSamplesPerSymbol;
+    if (symbols < kOnsetSymbols)
+        return;
+    // The power of an idle's two tones there, two symbols at a time, a symbol apart; where it
+    // steps up most clearly (the two stretches' means by likelihood, the power of noise being
+    // exponentially distributed) is where the signal began with its idle.
+    const int chunks = symbols - 1;
+    std::vector<double> power(static_cast<std::size_t>(chunks));
+    const int first = (soundPos_ - symbols * kSamplesPerSymbol + cap) % cap;
+    for (int k = 0; k < chunks; ++k) {
+        cplx lower(0, 0), upper(0, 0);
+        for (int i = 0; i < 2 * kSamplesPerSymbol; ++i) {
+            const int j = k * kSamplesPerSymbol + i;
+            const double v = sound_[std::size_t((first + j) % cap)];
+            lower += v * std::polar(1.0, -2 * kPi * (nco_.frequency() - kBaud / 2) * j / kSampleRate);
+            upper += v * std::polar(1.0, -2 * kPi * (nco_.frequency() + kBaud / 2) * j / kSampleRate);
+        }
+        power[std::size_t(k)] = std::norm(lower) + std::norm(upper);
+    }
+    int onset = -1;
+    double best = 0;
+    for (int k = kOnsetSymbols / 2; k <= chunks - kOnsetSymbols / 2; ++k) {
+        double a = 0, b = 0;
+        for (int i = 0; i < chunks; ++i)
+            (i < k ? a : b) += power[std::size_t(i)];
+        a /= k;
+        b /= chunks - k;
+        if (a <= 0 || b < kOnsetRise * a)
+            continue;
+        const double fit = -k * std::log(a) - (chunks - k) * std::log(b);
+        if (onset < 0 || fit > best) {
+            best = fit;
+            onset = k;
+        }
+    }
+    if (onset < 0 || onset + 1 >= symbols)
+        return;
+    // It is decoded from a symbol into its idle (where it began is known to a symbol), the loops
+    // starting on the idle's phase as the oscillator will mix it: halfway between its two tones'
+    // (up to half a turn, which the decoders do not mind). Started on the noise before it, they
+    // wandered off the phase measured, and a weak reply's first characters were lost as often as
+    // not.
+    const int start = onset + 1;
+    int left = (symbols - start) * kSamplesPerSymbol;
+    {
+        const cplx step = std::polar(1.0, -2 * kPi * nco_.frequency() / kSampleRate);
+        const cplx turn = std::polar(1.0, 2 * kPi * (kBaud / 2) / kSampleRate);
+        cplx mix = nco_.phasor(), up(1, 0), lower(0, 0), upper(0, 0);
+        const int end = std::min(symbols, start + kOnsetSymbols) * kSamplesPerSymbol;
+        for (int j = start * kSamplesPerSymbol; j < end; ++j, mix *= step, up *= turn) {
+            const cplx y = double(sound_[std::size_t((first + j) % cap)]) * mix;
+            lower += y * up;
+            upper += y * std::conj(up);
+        }
+        restart(std::arg(lower * upper) / 2);
+    }
+    const auto searchBuf = searchBuf_;
+    const int searchPos = searchPos_, sinceRetune = sinceRetune_, unlocked = unlocked_;
+    const bool wanted = searchWanted_;
+    for (int from = (soundPos_ - left + cap) % cap; left > 0;) {
+        const int part = std::min(left, cap - from);
+        mixDown(&sound_[std::size_t(from)], part, out);
+        from = (from + part) % cap;
+        left -= part;
+    }
+    searchBuf_ = searchBuf;
+    searchPos_ = searchPos;
+    sinceRetune_ = sinceRetune;
+    unlocked_ = unlocked;
+    searchWanted_ = wanted;
 }
 
 void RxChannel::decimated(cplx z, RxOutput& out)

@@ -83,11 +83,17 @@ public:
     bool holding() const { return home_ && !taken_; } // a station read since tuning holds the channel
     // Our own over has been sent (the channels rested meanwhile): the station read has handed
     // over, and the reply is listened for.
-    void overSent() { overSent_ = true; }
+    void overSent()
+    {
+        overSent_ = true;
+        heard_ = 0; // the sound before our over and after it are no one stretch
+    }
 
 private:
     bool afcOn() const { return afcLimit_ > 0 && afcRange_ > 0; }
+    void mixDown(const float* samples, int n, RxOutput& out); // through the oscillator, decimated, decoded
     void decimated(cplx z, RxOutput& out);
+    void replay(RxOutput& out); // the reply just taken, decoded from the last seconds of sound
     void symbol(cplx y, cplx raw, RxOutput& out); // equalised and as matched-filtered
     void measureImd(RxOutput& out);
     std::uint64_t decoderDelay() const; // symbols between a symbol and its bit
@@ -240,6 +246,10 @@ private:
     double steadyHz_ = 0;   // (more than missed), and where
     int steadyOn_ = 0, steadyBeside_ = 0; // found there, and half a symbol rate beside
     bool overSent_ = false; // our own over since the last block
+    std::vector<float> sound_; // the last seconds of sound, a ring
+    int soundPos_ = 0;
+    int heard_ = 0;          // samples in it since it was last emptied
+    bool replay_ = false;    // a reply was taken in this block: decode it from its start
 
     QpskDecoder viterbi_;
     BpskDecoder bpsk_;

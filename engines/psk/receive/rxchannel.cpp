@@ -191,9 +191,11 @@ void RxChannel::vectors(std::int32_t out[16]) const
 void RxChannel::process(const float* samples, int n, RxOutput& out)
 {
     const int cap = int(sound_.size());
-    for (int i = 0; i < n; ++i) {
-        sound_[std::size_t(soundPos_)] = samples[i];
-        soundPos_ = (soundPos_ + 1) % cap;
+    for (int done = 0; done < n;) {
+        const int part = std::min(n - done, cap - soundPos_);
+        std::copy(samples + done, samples + done + part, sound_.begin() + soundPos_);
+        soundPos_ = (soundPos_ + part) % cap;
+        done += part;
     }
     heard_ = std::min(heard_ + n, cap);
     mixDown(samples, n, out);

@@ -43,6 +43,9 @@ constexpr double kAnotherHz = RxChannel::kFreePullHz + 1; // the loops this far 
 constexpr double kHomeStepHz = 0.5; // a station read moves no farther from one block to the next
 constexpr double kNearerMix = 1.5;  // QPSK: how much stronger a line a step nearer the signal followed must be
 constexpr double kOwnLineShare = 0.2; // and how much weaker than its carrier's its own lines two steps or more away are
+constexpr double kForeignShare = 20.0; // a line at whole steps from a carrier this much stronger than its: the carrier is that one's
+constexpr int kForeignSteps2 = 4;   // how many steps out a strong signal puts such lines, BPSK (two symbol rates)
+constexpr int kForeignSteps4 = 7;   // and QPSK (seven steps: 55 Hz)
 
 } // namespace
 
@@ -146,6 +149,7 @@ void RxChannel::release()
     steadyScore_ = 0;
     replyIdle_.clear();
     nearerIdle_.clear();
+    faintIdle_.clear();
     nearerLine_.clear();
     watchBlocks_ = 0;
     replyBeside_ = 0;
@@ -345,7 +349,29 @@ void RxChannel::watchNearer()
             strength = s;
         }
     }
-    if (nearerIdle_.again(found, hz)) {
+    // (QPSK: beside a neighbour's text a weak reply's opening idle may never stand clear. Seen
+    // faint with its own line twice in the same place within a second, outside the body of the
+    // signal followed and off its idle's tones, it is the reply when the sound of the last moments
+    // shows it beginning there (a tone of a neighbour's text beside noise made such a pair, on the
+    // air for long); placed by the last moments of the search buffer, where it stands clearer, and
+    // decoded again from where it began.)
+    bool faint = false;
+    if (!found && mode_ != RxMode::Bpsk) {
+        const double followedHz = nco_.frequency();
+        double h = 0, p = 0, s = 0;
+        const bool seen = idleSearch(setHz_ - d, setHz_ + d, h, p, s, weaker, true) && s >= kWatchFaint && idleLine(h) && !idleImage(h, s) &&
+                          std::abs(h - followedHz) >= kBodyHz &&
+                          (std::abs(std::abs(h - followedHz) - kBaud / 2) >= kShareHz || idleEnvelope(h));
+        faint = faintIdle_.again(seen, h) && idleOnset(h) >= 0;
+        if (faint) {
+            hz = h;
+            phase = p;
+            recentIdle(hz, phase, s);
+        }
+    } else {
+        faintIdle_.again(false, 0);
+    }
+    if (nearerIdle_.again(found, hz) || faint) {
         startOn(hz, phase);
         takeAsReply(hz);
         return;
@@ -424,11 +450,30 @@ void RxChannel::watchNearerLine(double d)
         const double below = k > -2 ? power[std::size_t(k + 1)] : -1, above = k < 2 ? power[std::size_t(k + 3)] : -1;
         beside = carrier + (above > below ? 1 : -1) * kBaud / order;
     }
-    if (std::abs(carrier - setHz_) >= d || std::abs(carrier - nco_.frequency()) < kBaud / 2 + 2 || followedLine(carrier) || imageOf(carrier))
+    if (std::abs(carrier - setHz_) >= d || std::abs(carrier - nco_.frequency()) < kBaud / 2 + 2 || followedLine(carrier) || imageOf(carrier) ||
+        foreignLine(order, carrier))
         return;
     startOn(carrier, std::arg(lines(order, carrier, true, noise)[1]) / order);
     takeAsReply(carrier);
     replyBeside_ = beside;
+}
+
+bool RxChannel::foreignLine(int order, double hz) const
+{
+    // A strong signal puts lines at whole steps of the symbol rate over the order from its carrier,
+    // farther out than those the watch knows of the signal followed: a QPSK neighbour just beyond
+    // the range, in its idle, put one five steps off, at a four-hundredth of its carrier's, in one
+    // place for seconds, and the loops left a reply they read for it. A carrier has no line
+    // twenty times its own at whole steps from it (another signal's lines fall there only by
+    // chance, and far weaker).
+    double noise = 0;
+    const double own = std::norm(lines(order, hz, true, noise)[1]);
+    const int steps = order == 2 ? kForeignSteps2 : kForeignSteps4;
+    for (int k = 2; k <= steps; ++k)
+        for (int side : {-1, 1})
+            if (std::norm(lines(order, hz + side * k * kBaud / order, true, noise)[1]) > kForeignShare * own)
+                return true;
+    return false;
 }
 
 void RxChannel::tryBeside()

@@ -106,6 +106,7 @@ void RxChannel::setFrequency(double hz, int afcRange)
     steadyScore_ = 0;
     replyIdle_.clear();
     nearerIdle_.clear();
+    faintIdle_.clear();
     nearerLine_.clear();
     watchBlocks_ = 0;
     replyBeside_ = 0;
@@ -257,22 +258,16 @@ void RxChannel::mixDown(const float* samples, int n, RxOutput& out)
     }
 }
 
-void RxChannel::replay(RxOutput& out)
+int RxChannel::idleOnset(double hz) const
 {
-    // A reply is found by the idle it opens its over with half a second to a second after it
-    // began, and the loops taken to it then have missed its start (a weak QPSK reply's loops,
-    // pulling in on its text, lost its first words): it is decoded again from where it began in
-    // the sound of the last moments, as if the operator had clicked on it as it came. (Only a
-    // signal that began there: decoded, the noise before it would fill the text meter with
-    // garbage. The search and the watches keep what they had: their buffer was emptied at the
-    // retune, and what the loops do in the quiet before the reply is no cause to search again.)
+    // The power of an idle's two tones at hz, two symbols at a time, a symbol apart, over the sound
+    // kept; where it steps up most clearly (the two stretches' means by likelihood, the power of
+    // noise being exponentially distributed), at least twice, is where a signal began there with
+    // its idle: in symbols from the start of the sound kept (-1: none began there).
     const int cap = int(sound_.size());
     const int symbols = std::min(heard_, kReplaySamples) / kSamplesPerSymbol;
     if (symbols < kOnsetSymbols)
-        return;
-    // The power of an idle's two tones there, two symbols at a time, a symbol apart; where it
-    // steps up most clearly (the two stretches' means by likelihood, the power of noise being
-    // exponentially distributed) is where the signal began with its idle.
+        return -1;
     const int chunks = symbols - 1;
     std::vector<double> power(static_cast<std::size_t>(chunks));
     const int first = (soundPos_ - symbols * kSamplesPerSymbol + cap) % cap;
@@ -281,8 +276,8 @@ void RxChannel::replay(RxOutput& out)
         for (int i = 0; i < 2 * kSamplesPerSymbol; ++i) {
             const int j = k * kSamplesPerSymbol + i;
             const double v = sound_[std::size_t((first + j) % cap)];
-            lower += v * std::polar(1.0, -2 * kPi * (nco_.frequency() - kBaud / 2) * j / kSampleRate);
-            upper += v * std::polar(1.0, -2 * kPi * (nco_.frequency() + kBaud / 2) * j / kSampleRate);
+            lower += v * std::polar(1.0, -2 * kPi * (hz - kBaud / 2) * j / kSampleRate);
+            upper += v * std::polar(1.0, -2 * kPi * (hz + kBaud / 2) * j / kSampleRate);
         }
         power[std::size_t(k)] = std::norm(lower) + std::norm(upper);
     }
@@ -302,8 +297,24 @@ void RxChannel::replay(RxOutput& out)
             onset = k;
         }
     }
-    if (onset < 0 || onset + 1 >= symbols)
+    return onset + 1 < symbols ? onset : -1;
+}
+
+void RxChannel::replay(RxOutput& out)
+{
+    // A reply is found by the idle it opens its over with half a second to a second after it
+    // began, and the loops taken to it then have missed its start (a weak QPSK reply's loops,
+    // pulling in on its text, lost its first words): it is decoded again from where it began in
+    // the sound of the last moments, as if the operator had clicked on it as it came. (Only a
+    // signal that began there: decoded, the noise before it would fill the text meter with
+    // garbage. The search and the watches keep what they had: their buffer was emptied at the
+    // retune, and what the loops do in the quiet before the reply is no cause to search again.)
+    const int onset = idleOnset(nco_.frequency());
+    if (onset < 0)
         return;
+    const int cap = int(sound_.size());
+    const int symbols = std::min(heard_, kReplaySamples) / kSamplesPerSymbol;
+    const int first = (soundPos_ - symbols * kSamplesPerSymbol + cap) % cap;
     // It is decoded from a symbol into its idle (where it began is known to a symbol), the loops
     // starting on the idle's phase as the oscillator will mix it: halfway between its two tones'
     // (up to half a turn, which the decoders do not mind). Started on the noise before it, they

@@ -94,6 +94,7 @@ private:
     void mixDown(const float* samples, int n, RxOutput& out); // through the oscillator, decimated, decoded
     void decimated(cplx z, RxOutput& out);
     void replay(RxOutput& out); // the reply just taken, decoded from the last seconds of sound
+    int idleOnset(double hz) const; // where in the last seconds of sound an idle began at hz
     void symbol(cplx y, cplx raw, RxOutput& out); // equalised and as matched-filtered
     void measureImd(RxOutput& out);
     std::uint64_t decoderDelay() const; // symbols between a symbol and its bit
@@ -151,6 +152,7 @@ private:
     void watchNearer();               // a signal starting nearer where the operator tuned
     void watchNearerLine(double d);   // by its carrier, within d of where he tuned
     void tryBeside();                 // a reply so taken that reads as garbage: the line beside
+    bool foreignLine(int order, double hz) const; // a line there is one of a far stronger signal's, whole steps away
     bool nearestIdle(double& hz, double& phase, double& strength); // the nearest idle to it within |hz - there|
     bool steadyReply(bool line, double hz, double lineHz, bool candidate); // a carrier staying in one place near where he tuned
 
@@ -218,6 +220,7 @@ private:
     double foundHz_ = 0;    // where the search last found one
     double idleCandidate_ = 0; // where the last fine search or watch saw an idle
     IdleSighting nearerIdle_;   // where the watch for a signal nearer saw one
+    IdleSighting faintIdle_;    // and a faint one (QPSK)
     IdleSighting replyIdle_;    // and the search while listening for the reply
     SteadyLine nearerLine_;     // a carrier the watch found nearer
     std::vector<std::vector<double>> watchPower_; // the watch's line spectra per band

@@ -265,7 +265,9 @@ TEST(PeerRecordings, AReplyAndAReturningStationAreCopiedWhereTheyCome)
     // neighbour was printed to its end. A weak QPSK31 reply was placed by its idle as it began,
     // with the second of noise before it: 0.3 Hz off, its first characters were lost. A weak
     // QPSK31 reply is found a second or so after it begins: its first words were lost while the
-    // loops pulled in on its text.
+    // loops pulled in on its text. A weak QPSK31 reply's opening idle beside a neighbour followed
+    // stood over a faint idle's level but under a clear one's, in the same place block after block:
+    // the neighbour was printed to its end.
     struct Case { const char* what; double quiet; double offset; bool over; int afc; double neighbour; double neighbourBefore; unsigned seed; bool ours = false; double snr = -8; int mode = 0; const char* opening = nullptr; int late = 0; double neighbourIdle = 0; double skip = 0; } cases[] = {
         {"a reply 15 Hz up after 4 s", 4, 15, false, 45, 0, 0, 1},
         {"the station back 8 Hz down after 30 s", 30, -8, false, 45, 0, 0, 1},
@@ -294,6 +296,7 @@ TEST(PeerRecordings, AReplyAndAReturningStationAreCopiedWhereTheyCome)
         {"ours, QPSK31, -13 dB: a reply 15 Hz up after 30 s, a neighbour 45 Hz up calling from 3 s before it, after 3 s of idle", 30, 15, false, 45, 45, 3, 1, true, -13, 1, "qth is here", 0, 3},
         {"ours, QPSK31, -13 dB: a reply 40 Hz down after 4 s", 4, -40, false, 45, 0, 0, 1, true, -13, 1, "n0call de k1abc"},
         {"ours, QPSK31, -13 dB: a reply 30 Hz up after 4 s", 4, 30, false, 45, 0, 0, 6, true, -13, 1, "n0call de k1abc"},
+        {"ours, QPSK31, -13 dB: a reply 10 Hz down after 4 s, a neighbour 41 Hz down calling from 3 s before it, after 3 s of idle", 4, -10, false, 45, -41, 3, 4, true, -13, 1, "name is bob", 0, 3},
     };
     const std::string ours[] = {"cq cq cq de n0call n0call n0call pse k the quick brown fox jumps over the lazy dog 0123456789 pse k",
                                 "n0call de k1abc k1abc tnx for the call name is bob qth is here rst 599 599 how copy? btu",

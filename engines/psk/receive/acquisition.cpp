@@ -25,6 +25,7 @@ constexpr double kRead = 0.3;          // a quality reading over that of noise f
 constexpr double kTheirsHz = 2.0;      // a line this near the loops is the signal they are on
 constexpr double kHomeHz = RxChannel::kFreePullHz + 1; // a signal farther than this from the station read is another
 constexpr double kClearIdle = 40.0;    // an idle with both tones this clear (see idle_search.cpp)
+constexpr double kFaintIdle = 25.0;    // and one faint (noise alone reaches it now and then)
 constexpr int kRecentSamples = 320;    // the last 0.64 s of the search buffer
 constexpr double kImage = 4.0;         // a carrier's line this much stronger than one a symbol rate away
 constexpr double kImageTone = 2.5;     // an idle's weaker tone this much stronger than one's a symbol rate away
@@ -327,6 +328,27 @@ bool RxChannel::idleEnvelope(double idleHz) const
     return std::min(std::norm(l[0]), std::norm(l[2])) >= kEnvelopeShare * std::norm(l[1]);
 }
 
+bool RxChannel::sharedNearer(double& hz, double& phase, double& strength, double weaker) const
+{
+    // Two idles a symbol rate apart share a tone: a reply's, and a pair of its other tone and a
+    // neighbour's carrier beyond it, which stood out more (a neighbour's text in BPSK has its body
+    // at its carrier). Listening for the reply, the nearer where the operator tuned is the reply
+    // when it is a pair as well: both its tones clear of the noise around and balanced at least as
+    // well, and its own line at its middle. (The farther took the loops, and a reply 10 Hz from
+    // where he tuned was lost for half a minute. A weak reply's other tone and the noise beside
+    // it make a pair nearer, less balanced and without the line.)
+    const double other = hz + (hz > setHz_ ? -kBaud : kBaud);
+    if (std::abs(other - setHz_) >= std::abs(hz - setHz_))
+        return false;
+    double h = 0, p = 0, s = 0, w = 0;
+    if (!idleSearch(other - 1, other + 1, h, p, s, w, true) || s < kFaintIdle || w < weaker || !idleLine(h))
+        return false;
+    hz = h;
+    phase = p;
+    strength = s;
+    return true;
+}
+
 bool RxChannel::idleImage(double hz, double strength) const
 {
     // The same for an idle: a stronger idle a symbol rate away (its tones and the weaker ones
@@ -507,7 +529,8 @@ void RxChannel::acquire()
     if (idleFound) {
         // The strongest idle; but of two, the one nearer where the operator tuned is the reply.
         // (QPSK text has no second-order line to tell a pair of its lines from an idle by.)
-        nearestIdle(idleHz, idlePhase, idle);
+        if (!nearestIdle(idleHz, idlePhase, idle) && listening_)
+            sharedNearer(idleHz, idlePhase, idle, weaker);
         idleFound = !idleImage(idleHz, idle) && !(listening_ && !qpsk && inText(idleHz, strongest2));
     }
     if (idleFound) {

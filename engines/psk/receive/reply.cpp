@@ -94,7 +94,12 @@ void RxChannel::holdOrRelease(int n)
         takenRead_ = false;
     else if (qpsk && scaled(qualitySlow_) >= kReadWell)
         takenRead_ = true;
-    unreadFor_ = taken_ && !takenRead_ && scaled(qualitySlow_) < kReadQuality ? unreadFor_ + n : 0;
+    // (Nor is one the search has looked for that long while what the loops decode reads as no
+    // text: after a neighbour beside it had taken the loops and stopped, they wandered to the edge
+    // of the range, where noise read at 0.3-0.4, and garbage was printed for half a minute while
+    // the reply went on 15 Hz away. A weak reply beside a neighbour sends the search looking now
+    // and then while its text is still read.)
+    unreadFor_ = taken_ && !takenRead_ && (scaled(qualitySlow_) < kReadQuality || (searching() && !text_.copying() && std::abs(nco_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
     if (unreadFor_ >= kUnreadSamples) {
         drop();
         return;
@@ -230,6 +235,7 @@ void RxChannel::takeAsReply(double hz)
     taken_ = true;
     listening_ = false;
     homeHz_ = hz;
+    readHz_ = hz;
     quietFor_ = 0;
     // It is read afresh: the text the loops read before (a neighbour's, copied through the
     // pause) is not this signal's, and would make it hold the channel at once.

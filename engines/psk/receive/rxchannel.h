@@ -139,6 +139,7 @@ private:
     bool idleLine(double idleHz) const; // an idle there has the line of its own that a pair of text lines has not
     bool idleEnvelope(double idleHz) const; // and the lines of its envelope beside it, which a tone has not
     bool idleImage(double hz, double strength) const; // and an idle there, of an idle a symbol rate away
+    bool sharedNearer(double& hz, double& phase, double& strength, double weaker) const; // an idle sharing a tone with it, nearer where the operator tuned
     void startOn(double hz, double phase);
     void timingOf(double hz); // the symbol timing taken from the signal there
     double followed(double hz) const; // where AFC may take the oscillator

@@ -393,8 +393,11 @@ void RxChannel::checkSideband()
     // BPSK with every bit inverted), so while following a BPSK signal its second-order lines are
     // looked at now and then: a line beside stronger than the carrier's, twice running, moves to
     // the carrier. (QPSK text has no such lines to look at; its loops are kept near where the
-    // search found it instead.) Where they may not move (without AFC, or held by a station read),
-    // nothing can be copied there: the level reads so, and the squelch holds the garbled text.
+    // search found it instead.) Where they may not move (without AFC, held by a station read, or
+    // on a reply taken by its idle, whose tones leave no doubt where its carrier is), nothing can
+    // be copied there: the level reads so, and the squelch holds the garbled text. (A stronger
+    // neighbour starting half a symbol rate from a reply taken by its idle put its carrier's line
+    // where a sideband's would be: the loops went to it, and it was printed.)
     const int order = 2;
     double noise = 0;
     const double hz = nco_.frequency() + (afcOn() ? 0.0 : omega_ * kBaud / (2 * kPi));
@@ -411,7 +414,7 @@ void RxChannel::checkSideband()
     if (sidebandVotes_ < 2)
         return;
     sidebandVotes_ = 0;
-    if (afcOn() && (!home_ || taken_) && !parked_) {
+    if (afcOn() && (!home_ || (taken_ && !takenByIdle_)) && !parked_) {
         startOn(hz + (j - 1) * kBaud / order, std::arg(l[std::size_t(j)]) / order);
         replay_ = false; // (the same signal, whose text was printed as it came)
     } else {
@@ -736,7 +739,7 @@ void RxChannel::acquire()
         homeHz_ = hz; // the station copied, found again (it may have drifted while unreadable)
     startOn(hz, phase);
     if (idleFound || steady)
-        takeAsReply(hz);
+        takeAsReply(hz, idleFound);
 }
 
 } // namespace psk

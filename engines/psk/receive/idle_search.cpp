@@ -177,7 +177,7 @@ void RxChannel::watchForIdle()
                        !(listening_ && std::abs(hz - setHz_) >= std::abs(nco_.frequency() - setHz_)) && !idleImage(hz, strength);
     if (confirmedIdle(found, hz)) {
         startOn(hz, phase);
-        takeAsReply(hz);
+        takeAsReply(hz, true);
     }
 }
 

@@ -89,17 +89,19 @@ void RxChannel::holdOrRelease(int n)
     // well since it was taken is a station: a neighbour 20 Hz beyond it drowned a reply for eight
     // seconds, and the reply, let go, was found again only seconds after the neighbour had stopped.
     // (BPSK's loops, taken to a line between a reply and a neighbour 10 Hz from it, read as well
-    // for a moment: let go, they find the reply.)
+    // for a moment: let go, they find the reply. A BPSK signal read as text for seconds since it
+    // was taken is a station: one drowned by a neighbour 15 Hz from it, let go, was found again
+    // only after the neighbour's closing idle had taken the loops, its next words lost.)
     if (!taken_)
         takenRead_ = false;
-    else if (qpsk && scaled(qualitySlow_) >= kReadWell)
+    else if ((qpsk && scaled(qualitySlow_) >= kReadWell) || (!qpsk && copiedFor_ >= kFirmSamples))
         takenRead_ = true;
     // (Nor is one the search has looked for that long while what the loops decode reads as no
     // text: after a neighbour beside it had taken the loops and stopped, they wandered to the edge
     // of the range, where noise read at 0.3-0.4, and garbage was printed for half a minute while
     // the reply went on 15 Hz away. A weak reply beside a neighbour sends the search looking now
     // and then while its text is still read.)
-    unreadFor_ = taken_ && !takenRead_ && (scaled(qualitySlow_) < kReadQuality || (searching() && !text_.copying() && std::abs(nco_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
+    unreadFor_ = taken_ && ((!takenRead_ && scaled(qualitySlow_) < kReadQuality) || (searching() && !text_.copying() && std::abs(nco_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
     if (unreadFor_ >= kUnreadSamples) {
         drop();
         return;
@@ -222,7 +224,7 @@ bool RxChannel::quietAt(double hz) const
     return band / inBand < kQuietRatio * noise;
 }
 
-void RxChannel::takeAsReply(double hz)
+void RxChannel::takeAsReply(double hz, bool byIdle)
 {
     // Listening for the reply, the first signal found near where the operator tuned by its idle (a
     // station starts its over with one) is the one he waits for:
@@ -233,6 +235,7 @@ void RxChannel::takeAsReply(double hz)
         return;
     home_ = true;
     taken_ = true;
+    takenByIdle_ = byIdle;
     listening_ = false;
     homeHz_ = hz;
     readHz_ = hz;
@@ -379,7 +382,7 @@ void RxChannel::watchNearer()
     }
     if (nearerIdle_.again(found, hz) || faint) {
         startOn(hz, phase);
-        takeAsReply(hz);
+        takeAsReply(hz, true);
         return;
     }
     watchNearerLine(d);

@@ -149,7 +149,7 @@ private:
     void release();
     void drop(); // the signal taken as the reply was none
     bool quietAt(double hz) const;    // nothing within a few hertz of hz but noise
-    void takeAsReply(double hz);       // a signal just found, nearest where the operator tuned
+    void takeAsReply(double hz, bool byIdle = false); // a signal just found, nearest where the operator tuned
     void watchNearer();               // a signal starting nearer where the operator tuned
     void watchNearerLine(double d);   // by its carrier, within d of where he tuned
     void tryBeside();                 // a reply so taken that reads as garbage: the line beside
@@ -245,6 +245,7 @@ private:
     bool quietBefore_ = false; // and it was in the block before
     int unreadFor_ = 0;     // and that the signal taken as the reply has given no text to copy
     bool takenRead_ = false; // it has been read well since it was taken
+    bool takenByIdle_ = false; // it was taken by its idle (which leaves no doubt where its carrier is)
     int garbledFor_ = 0;    // samples running that the loops have held nothing
     int steadyScore_ = 0;   // listening: blocks a carrier without idle has been found in one place
     double steadyHz_ = 0;   // (more than missed), and where

@@ -261,3 +261,31 @@ TEST(Afc, TheHoldEndsSoonAfterTheStationGoesQuiet)
     for (int mode : {0, 1})
         EXPECT_EQ(jobs[std::size_t(mode)].get(), "") << (mode ? "QPSK31" : "BPSK31");
 }
+
+TEST(Afc, AReplyDrownedByANeighbourHalfASymbolRateFromItIsHeld)
+{
+    // A BPSK31 reply 30 Hz down, taken by its idle and read, then drowned for some seconds by a
+    // stronger neighbour half a symbol rate below it: the channel stays on the reply and copies it
+    // again as soon as the neighbour stops. (The check for a carrier beside the loops took the
+    // neighbour's for the reply's own, with the loops on a sideband: it was printed, and after it
+    // the loops stayed on nothing, and the reply was lost to its end.)
+    const std::string first = "cq cq cq de n0call n0call n0call pse k the quick brown fox jumps over the lazy dog 0123456789 pse k";
+    const std::string reply = "n0call de k1abc k1abc tnx for the call name is bob qth is here rst 599 599 how copy? "
+                              "the weather here is sunny and warm, the rig is running 50 watts to a dipole. n0call de k1abc btu";
+    const std::string call = "cq cq cq de w9xyz w9xyz w9xyz pse k cq cq cq de w9xyz w9xyz w9xyz pse k";
+    struct Case { double louder; unsigned seed; } cases[] = {{2, 1}, {2, 2}, {2, 3}, {3, 1}, {3, 2}, {3, 3}};
+    for (const auto& c : cases) {
+        auto sound = transmission(first, 0, 1000);
+        sound.resize(sound.size() + 4 * 8000, 0.0f);
+        const std::size_t neighbourAt = sound.size() + 5 * 8000; // 5 s into the reply
+        const auto b = transmission(reply, 0, 970);
+        sound.insert(sound.end(), b.begin(), b.end());
+        const auto neighbour = transmission(call, 0, 954.8);
+        for (std::size_t i = 0; i < neighbour.size(); ++i)
+            sound[neighbourAt + i] += float(c.louder) * neighbour[i];
+        addNoise(sound, kPower, -8, c.seed);
+        const std::string got = copy(sound, 0, 19);
+        EXPECT_EQ(got.find("w9xyz"), std::string::npos) << c.louder << " times as strong, seed " << c.seed << ": " << got;
+        EXPECT_NE(got.find("the rig is running"), std::string::npos) << c.louder << " times as strong, seed " << c.seed << ": " << got;
+    }
+}

@@ -43,6 +43,7 @@ constexpr double kAnotherHz = RxChannel::kFreePullHz + 1; // the loops this far 
 constexpr double kHomeStepHz = 0.5; // a station read moves no farther from one block to the next
 constexpr double kNearerMix = 1.5;  // QPSK: how much stronger a line a step nearer the signal followed must be
 constexpr double kOwnLineShare = 0.2; // and how much weaker than its carrier's its own lines two steps or more away are
+constexpr double kPlacedHz = 0.5;   // how far beyond a partner's usual offset a QPSK reply placed by its idle is within it
 constexpr double kForeignShare = 20.0; // a line at whole steps from a carrier this much stronger than its: the carrier is that one's
 constexpr int kForeignSteps2 = 4;   // how many steps out a strong signal puts such lines, BPSK (two symbol rates)
 constexpr int kForeignSteps4 = 7;   // and QPSK (seven steps: 55 Hz)
@@ -101,7 +102,13 @@ void RxChannel::holdOrRelease(int n)
     // of the range, where noise read at 0.3-0.4, and garbage was printed for half a minute while
     // the reply went on 15 Hz away. A weak reply beside a neighbour sends the search looking now
     // and then while its text is still read.)
-    unreadFor_ = taken_ && ((!takenRead_ && scaled(qualitySlow_) < kReadQuality) || (searching() && !text_.copying() && std::abs(nco_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
+    // (A QPSK reply taken by its idle is a signal, whose loops stay on it while they read nothing:
+    // while the air there is not quiet it is drowned, not gone. A neighbour 20 Hz beyond one read
+    // for half a second drowned it for eight; let go, the loops went back where the operator had
+    // tuned, and the reply was found again, by its carrier, three seconds after the neighbour
+    // had stopped. BPSK's loops, beside a neighbour, wander off a reply they read nothing of.)
+    const bool drowned = qpsk && taken_ && takenByIdle_ && !quietAt(homeHz_);
+    unreadFor_ = taken_ && ((!takenRead_ && !drowned && scaled(qualitySlow_) < kReadQuality) || (searching() && !text_.copying() && std::abs(nco_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
     if (unreadFor_ >= kUnreadSamples) {
         drop();
         return;
@@ -231,7 +238,13 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     // it holds the channel at once, so that a neighbour calling a moment later (whose idle stands
     // out far clearer than text) does not take it before it has been read for long. Farther away
     // it is copied, but a signal that starts nearer takes the channel.
-    if (!listening_ || std::abs(hz - setHz_) > kPlaceHz)
+    // (A QPSK reply found by its idle, placed by the last moments of it, is no more than a few
+    // tenths of a hertz off: one 30 Hz off, found 30.05 or 30.34 Hz off beside a neighbour 20 Hz
+    // beyond it, was not taken, the search went to a line between the two, and the reply was lost
+    // to its end. A carrier's line is placed no better, and one of a neighbour's envelope 30.3 Hz
+    // off would hold the channel; BPSK's idle, beside a neighbour, is placed worse.)
+    const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
+    if (!listening_ || std::abs(hz - setHz_) > kPlaceHz + (byIdle && qpsk ? kPlacedHz : 0.0))
         return;
     home_ = true;
     taken_ = true;

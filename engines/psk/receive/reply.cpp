@@ -28,6 +28,7 @@ constexpr double kGuardHz = 30.0;   // and beyond this from it,
 constexpr double kNoiseBandHz = 90.0; // within this of the oscillator, the noise around it
 constexpr double kQuietRatio = 2.5; // its power over the noise's below which it is quiet
 constexpr double kSkirtRatio = 2.0; // the noise of one side over the other's: a neighbour's skirts
+constexpr double kSideRatio = 4.0;  // and the power of one side of the station's band over the other's
 constexpr double kWatchDetect = 40.0; // a clear idle (see idle_search.cpp)
 constexpr double kWatchFaint = 25.0; // a faint one (noise alone reaches it now and then)
 constexpr double kBodyHz = kBaud / 4; // within this of a signal's carrier, the body of its text
@@ -196,19 +197,19 @@ bool RxChannel::quietAt(double hz) const
         spec[std::size_t(i)] = searchBuf_[std::size_t((searchPos_ + i) % n)] * searchIdleWin_[std::size_t(i)];
     fft(spec);
     const double at = hz - nco_.frequency();
-    double band = 0;
-    int inBand = 0;
+    std::array<double, 2> half{}; // the band's power below hz and above it
+    std::array<int, 2> inHalf{};
     std::vector<double> below, above;
     for (int k = -n / 2; k < n / 2; ++k) {
         const double f = k * binHz, p = std::norm(spec[std::size_t((k + n) % n)]);
         if (std::abs(f - at) <= kHeldBandHz) {
-            band += p;
-            ++inBand;
+            half[f < at ? 0 : 1] += p;
+            ++inHalf[f < at ? 0 : 1];
         } else if (std::abs(f - at) > kGuardHz && std::abs(f) <= kNoiseBandHz) {
             (f < at ? below : above).push_back(p);
         }
     }
-    if (inBand == 0 || (below.empty() && above.empty()))
+    if (inHalf[0] == 0 || inHalf[1] == 0 || (below.empty() && above.empty()))
         return false;
     // The lower quartile: a strong neighbour's spectrum may take up half of the bins. (Noise's
     // power is exponentially distributed: its lower quartile is ln 4/3 of its mean.) The skirts of
@@ -228,7 +229,15 @@ bool RxChannel::quietAt(double hz) const
             lower = std::min(a, b);
     }
     const double noise = lower / std::log(4.0 / 3.0);
-    return band / inBand < kQuietRatio * noise;
+    // A station's power lies on both sides of its carrier. A strong neighbour 40 Hz off reaches
+    // into one side with its skirts: a station that had stopped while it called was held "on the
+    // air" by it, and the reply was never listened for. Where one side is far over the other, the
+    // other's.
+    const double lowSide = half[0] / inHalf[0], highSide = half[1] / inHalf[1];
+    double band = (half[0] + half[1]) / (inHalf[0] + inHalf[1]);
+    if (std::max(lowSide, highSide) > kSideRatio * std::min(lowSide, highSide))
+        band = std::min(lowSide, highSide);
+    return band < kQuietRatio * noise;
 }
 
 void RxChannel::takeAsReply(double hz, bool byIdle)

@@ -520,14 +520,22 @@ void RxChannel::acquire()
     const Line strongest2{hz, strength};
     int order = 2;
     double idleHz = 0, idlePhase = 0, idle = 0, weaker = 0;
+    bool faintTwice = false; // a faint idle seen again where it was a moment ago
     bool idleFound = idleSearch(setHz_ - afcRange_, setHz_ + afcRange_, idleHz, idlePhase, idle, weaker);
     // One tone of a neighbour's idle, beyond the range or beside the station, can stand out
     // over a whole idle: the search then looks for one with both its tones clear.
     if (!idleFound) {
         idleFound = idleSearch(setHz_ - afcRange_, setHz_ + afcRange_, idleHz, idlePhase, idle, weaker, true);
         // (Listening for the reply, a clear idle seen a moment ago is seen again at less: beside a
-        // neighbour's text its tones stand out only now and then, and a reply's opening idle is short.)
-        idleFound = idleFound && (idle >= kClearIdle || (listening_ && replyIdle_.near(idleHz)));
+        // neighbour's text its tones stand out only now and then, and a reply's opening idle is short.
+        // With the loops still where the station was, a weak reply's idle beside a neighbour's text
+        // may never stand clear: seen faint, with its own line, twice in the same place within a
+        // second, it is the reply's. Missed, the reply was found by its carrier seconds later.)
+        const bool faint = idleFound && listening_ && parked_ && idle >= kFaintIdle && idle < kClearIdle && idleLine(idleHz);
+        faintTwice = faintReply_.again(faint, idleHz);
+        idleFound = idleFound && (idle >= kClearIdle || (listening_ && replyIdle_.near(idleHz)) || faintTwice);
+    } else {
+        faintReply_.again(false, 0);
     }
     if (idleFound) {
         // The strongest idle; but of two, the one nearer where the operator tuned is the reply.
@@ -685,7 +693,7 @@ void RxChannel::acquire()
     candidateRun_ = found && candidate_ > 0 && std::abs(hz - candidate_) < 1.0 ? candidateRun_ + 1 : 0;
     // (Listening, an idle seen again in the same place within a moment is the reply's.)
     const bool idleAgain = replyIdle_.again(listening_ && idleFound, hz);
-    bool confirmed = weak || (found && (candidateRun_ >= (moving ? kMoveConfirm : 1) || idleAgain));
+    bool confirmed = weak || (found && (candidateRun_ >= (moving ? kMoveConfirm : 1) || idleAgain || (idleFound && faintTwice)));
     candidate_ = found ? hz : 0.0;
     if (!confirmed)
         return; // look again with the next block

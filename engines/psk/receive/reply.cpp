@@ -163,6 +163,7 @@ void RxChannel::release()
     quietFor_ = 0;
     steadyScore_ = 0;
     replyIdle_.clear();
+    faintReply_.clear();
     nearerIdle_.clear();
     faintIdle_.clear();
     nearerLine_.clear();

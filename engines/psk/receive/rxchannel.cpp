@@ -105,6 +105,7 @@ void RxChannel::setFrequency(double hz, int afcRange)
     quietFor_ = 0;
     steadyScore_ = 0;
     replyIdle_.clear();
+    faintReply_.clear();
     nearerIdle_.clear();
     faintIdle_.clear();
     nearerLine_.clear();

@@ -223,6 +223,7 @@ private:
     IdleSighting nearerIdle_;   // where the watch for a signal nearer saw one
     IdleSighting faintIdle_;    // and a faint one (QPSK)
     IdleSighting replyIdle_;    // and the search while listening for the reply
+    IdleSighting faintReply_;   // and a faint one it saw
     SteadyLine nearerLine_;     // a carrier the watch found nearer
     std::vector<std::vector<double>> watchPower_; // the watch's line spectra per band
     int watchBlocks_ = 0;       // blocks in them

@@ -40,6 +40,7 @@ constexpr double kSteadyHz = 1.0;   // how close each finding to the first
 constexpr double kLineDetect = 18.0; // three lines this far above the average bin are a signal (see acquisition.cpp)
 constexpr double kFollowedLinesHz = 2 * kBaud; // how far the signal followed puts lines beside its carrier
 constexpr double kStepHz = 1.0;     // and how near their places
+constexpr double kGoneQuality = 0.1; // the quality under which the signal followed is gone
 constexpr double kAnotherHz = RxChannel::kFreePullHz + 1; // the loops this far from the station read are on another signal
 constexpr double kHomeStepHz = 0.5; // a station read moves no farther from one block to the next
 constexpr double kNearerMix = 1.5;  // QPSK: how much stronger a line a step nearer the signal followed must be
@@ -427,7 +428,13 @@ void RxChannel::watchNearerLine(double d)
     // as a fifth of it is another signal's carrier, or a line of one, that happens to fall there.)
     double ownNoise = 0;
     const double own = std::norm(lines(order, nco_.frequency(), true, ownNoise)[1]);
+    // (A signal followed that was not the reply and has gone, the loops reading noise, puts no
+    // lines anywhere: a neighbour stopped, and the loops wandering off where it had been left the
+    // reply's carrier half a symbol rate from them, passed over as one of its lines for seconds.)
+    const bool gone = !taken_ && scaled(qualitySlow_) < kGoneQuality;
     auto followedLine = [&](double hz) {
+        if (gone)
+            return false;
         const double step = kBaud / order, away = std::abs(hz - nco_.frequency()), steps = std::round(away / step);
         if (away >= (order == 2 ? kFollowedLinesHz : kBaud + kStepHz) || std::abs(away - step * steps) >= kStepHz)
             return false;
@@ -482,7 +489,8 @@ void RxChannel::watchNearerLine(double d)
         const double below = k > -2 ? power[std::size_t(k + 1)] : -1, above = k < 2 ? power[std::size_t(k + 3)] : -1;
         beside = carrier + (above > below ? 1 : -1) * kBaud / order;
     }
-    if (std::abs(carrier - setHz_) >= d || std::abs(carrier - nco_.frequency()) < kBaud / 2 + 2 || followedLine(carrier) || imageOf(carrier) ||
+    if (std::abs(carrier - setHz_) >= d || (!gone && std::abs(carrier - nco_.frequency()) < kBaud / 2 + 2) || followedLine(carrier) ||
+        imageOf(carrier) ||
         foreignLine(order, carrier))
         return;
     startOn(carrier, std::arg(lines(order, carrier, true, noise)[1]) / order);

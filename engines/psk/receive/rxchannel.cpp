@@ -499,8 +499,13 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         searchBlocks_ = 0;
         candidate_ = 0;
     }
-    // (A loop on a steady tone completes no character: what it read last says nothing of it.)
-    if (afcOn() && scaled(qualitySlow_) < 0.3 && !(text_.copying() && text_.current())) {
+    // (A loop on a steady tone completes no character: what it read last says nothing of it.
+    // Listening for the reply, loops held at the edge of the range follow a signal beyond it, or
+    // noise that took them there: what they read says nothing of what is inside. They followed a
+    // neighbour beyond the range to its end, its text all but drowning a reply, and took an idle
+    // that noise made nearer for the reply, which was lost to its end.)
+    const bool atEdge = listening_ && !parked_ && !taken_ && std::abs(nco_.frequency() - setHz_) >= afcRange_ - 0.05;
+    if (afcOn() && scaled(qualitySlow_) < 0.3 && (!(text_.copying() && text_.current()) || atEdge)) {
         if (++unlocked_ >= 24) {
             searchWanted_ = true;
             unlocked_ = 0;

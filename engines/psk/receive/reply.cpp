@@ -447,7 +447,9 @@ void RxChannel::watchNearerLine(double d)
                       !followedLine(lineHz) && !imageOf(lineHz);
     ++watchBlocks_;
     const bool near = line && std::abs(lineHz - setHz_) <= kPlaceHz + kSteadyHz;
-    const bool steady = nearerLine_.steady(near, lineHz, kBaud / order);
+    // (With the signal followed gone, a line in one place for a second is no noise of its: two
+    // seconds lost the reply's words after a neighbour stopped, and now and then all of them.)
+    const bool steady = nearerLine_.steady(near, lineHz, kBaud / order, gone);
     if (order == 2 && near && nearerLine_.running()) {
         double noise = 0;
         const auto l = lines(order, nearerLine_.hz(), false, noise);
@@ -535,7 +537,7 @@ void RxChannel::tryBeside()
     }
 }
 
-bool SteadyLine::steady(bool found, double hz, double step)
+bool SteadyLine::steady(bool found, double hz, double step, bool alone)
 {
     const double d = std::abs(hz - hz_);
     const double beside = std::abs(d - step * std::round(d / step));
@@ -546,7 +548,7 @@ bool SteadyLine::steady(bool found, double hz, double step)
         hz_ = hz;
         power_ = {};
     }
-    return score_ >= kBlocks;
+    return score_ >= (alone ? kAloneBlocks : kBlocks);
 }
 
 void SteadyLine::add(const std::array<double, 3>& power)

@@ -39,7 +39,8 @@ private:
 // search: noise lifts one in a place for a block or two.
 class SteadyLine {
 public:
-    bool steady(bool found, double hz, double step); // found there long enough
+    // Found there long enough: two seconds, or one with no other signal followed (alone).
+    bool steady(bool found, double hz, double step, bool alone = false);
     double hz() const { return hz_; }                 // where it was found first
     void clear() { score_ = 0; power_ = {}; }
     bool running() const { return score_ > 0; }
@@ -49,7 +50,8 @@ public:
     int strongest() const;
 
 private:
-    static constexpr int kBlocks = 16; // blocks of 1024 samples: two seconds
+    static constexpr int kBlocks = 16;     // blocks of 1024 samples: two seconds
+    static constexpr int kAloneBlocks = 8; // one second
     double hz_ = 0;
     int score_ = 0;
     std::array<double, 3> power_{};

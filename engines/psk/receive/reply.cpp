@@ -45,6 +45,7 @@ constexpr double kAnotherHz = RxChannel::kFreePullHz + 1; // the loops this far 
 constexpr double kHomeStepHz = 0.5; // a station read moves no farther from one block to the next
 constexpr double kNearerMix = 1.5;  // QPSK: how much stronger a line a step nearer the signal followed must be
 constexpr double kOwnLineShare = 0.2; // and how much weaker than its carrier's its own lines two steps or more away are
+constexpr double kOverFollowed = 10.0; // a line this much stronger than the one the loops are on is none of the signal followed's
 constexpr double kPlacedHz = 0.5;   // how far beyond a partner's usual offset a QPSK reply placed by its idle is within it
 constexpr double kForeignShare = 20.0; // a line at whole steps from a carrier this much stronger than its: the carrier is that one's
 constexpr int kForeignSteps2 = 4;   // how many steps out a strong signal puts such lines, BPSK (two symbol rates)
@@ -448,8 +449,15 @@ void RxChannel::watchNearerLine(double d)
     ++watchBlocks_;
     const bool near = line && std::abs(lineHz - setHz_) <= kPlaceHz + kSteadyHz;
     // (With the signal followed gone, a line in one place for a second is no noise of its: two
-    // seconds lost the reply's words after a neighbour stopped, and now and then all of them.)
-    const bool steady = nearerLine_.steady(near, lineHz, kBaud / order, gone);
+    // seconds lost the reply's words after a neighbour stopped, and now and then all of them. So
+    // with a line far stronger than the one the loops are on: a signal's lines beside its carrier
+    // stand no higher than the carrier's, and the loops hold next to nothing. QPSK loops left by a
+    // neighbour that stopped slid onto a line of the reply's half a symbol rate beside its carrier,
+    // which they hold at a signal's quality, printing garbage, and the reply's carrier, a
+    // thousand times stronger than that line, was passed over as a line of theirs for seconds.)
+    double lineNoise = 0;
+    const bool overFollowed = line && std::norm(lines(order, lineHz, true, lineNoise)[1]) > kOverFollowed * own;
+    const bool steady = nearerLine_.steady(near, lineHz, kBaud / order, gone || overFollowed);
     if (order == 2 && near && nearerLine_.running()) {
         double noise = 0;
         const auto l = lines(order, nearerLine_.hz(), false, noise);
@@ -491,7 +499,8 @@ void RxChannel::watchNearerLine(double d)
         const double below = k > -2 ? power[std::size_t(k + 1)] : -1, above = k < 2 ? power[std::size_t(k + 3)] : -1;
         beside = carrier + (above > below ? 1 : -1) * kBaud / order;
     }
-    if (std::abs(carrier - setHz_) >= d || (!gone && std::abs(carrier - nco_.frequency()) < kBaud / 2 + 2) || followedLine(carrier) ||
+    const bool clearOver = std::norm(lines(order, carrier, true, noise)[1]) > kOverFollowed * own;
+    if (std::abs(carrier - setHz_) >= d || (!gone && !clearOver && std::abs(carrier - nco_.frequency()) < kBaud / 2 + 2) || followedLine(carrier) ||
         imageOf(carrier) ||
         foreignLine(order, carrier))
         return;

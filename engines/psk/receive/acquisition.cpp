@@ -22,6 +22,7 @@ constexpr int kSlowRun = 8;            // blocks running the lines must agree
 constexpr double kDetect = 18.0;       // three lines this far above the average bin are a signal
 constexpr double kSteadyDetect = 12.0; // listening, a BPSK line this strong in one place search after search
 constexpr double kRead = 0.3;          // a quality reading over that of noise followed by the loops
+constexpr double kNothing = 0.1;       // and one under which the loops follow nothing
 constexpr double kTheirsHz = 2.0;      // a line this near the loops is the signal they are on
 constexpr double kHomeHz = RxChannel::kFreePullHz + 1; // a signal farther than this from the station read is another
 constexpr double kClearIdle = 40.0;    // an idle with both tones this clear (see idle_search.cpp)
@@ -688,8 +689,11 @@ void RxChannel::acquire()
     // QPSK text now and then lifts a second-order line well away from its carrier for a moment:
     // while a QPSK signal is being followed, a line elsewhere has to stay there longer. (Listening
     // for the reply the loops follow nothing, and an idle is no such line: a reply's opening idle
-    // lasts a second or so, and beside a neighbour it is seen only now and then.)
-    const bool moving = qpsk && !fresh_ && !(listening_ && idleFound) && std::abs(hz - nco_.frequency()) > kBaud / order + 2;
+    // lasts a second or so, and beside a neighbour it is seen only now and then. Nor is a reply's
+    // carrier while the loops, left by a neighbour that stopped, read noise: a weak QPSK reply's
+    // line stood out in one block of two, never four running, and it was found ten seconds late.)
+    const bool nothing = listening_ && !taken_ && scaled(qualitySlow_) < kNothing;
+    const bool moving = qpsk && !fresh_ && !(listening_ && idleFound) && !nothing && std::abs(hz - nco_.frequency()) > kBaud / order + 2;
     candidateRun_ = found && candidate_ > 0 && std::abs(hz - candidate_) < 1.0 ? candidateRun_ + 1 : 0;
     // (Listening, an idle seen again in the same place within a moment is the reply's.)
     const bool idleAgain = replyIdle_.again(listening_ && idleFound, hz);

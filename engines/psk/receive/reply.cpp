@@ -440,7 +440,11 @@ void RxChannel::watchNearerLine(double d)
         if (away >= (order == 2 ? kFollowedLinesHz : kBaud + kStepHz) || std::abs(away - step * steps) >= kStepHz)
             return false;
         double noise = 0;
-        return steps < 2 || std::norm(lines(order, hz, true, noise)[1]) < kOwnLineShare * own;
+        // (A line a step from the loops far stronger than theirs is another signal's carrier, or
+        // the carrier of the signal whose sideband they hold: BPSK loops held at the edge of the
+        // range beside a reply's sideband printed garbage to its end.)
+        const double p = std::norm(lines(order, hz, true, noise)[1]);
+        return steps < 2 ? p <= kOverFollowed * own : p < kOwnLineShare * own;
     };
     auto imageOf = [&](double hz) { return order == 2 ? image(hz) : image(hz, order, nco_.frequency()); };
     double lineHz = 0, lineStrength = 0, slowHz = 0, slowStrength = 0;

@@ -281,6 +281,9 @@ TEST(PeerRecordings, AReplyAndAReturningStationAreCopiedWhereTheyCome)
     // seconds: its words were lost meanwhile, and where noise lifted a line elsewhere, all of them.
     // QPSK loops left by such a neighbour slid onto a line of the reply's half a symbol rate from
     // its carrier and printed garbage: the reply's carrier was passed over as a line of theirs.
+    // A weak QPSK31 reply's line, with the loops reading noise there, stood out in one search in
+    // two, never four running: it was found ten seconds late. BPSK31 loops held at the edge of the
+    // range beside the reply's sideband printed garbage to its end.
     struct Case { const char* what; double quiet; double offset; bool over; int afc; double neighbour; double neighbourBefore; unsigned seed; bool ours = false; double snr = -8; int mode = 0; const char* opening = nullptr; int late = 0; double neighbourIdle = 0; double skip = 0; } cases[] = {
         {"a reply 15 Hz up after 4 s", 4, 15, false, 45, 0, 0, 1},
         {"the station back 8 Hz down after 30 s", 30, -8, false, 45, 0, 0, 1},
@@ -317,6 +320,8 @@ TEST(PeerRecordings, AReplyAndAReturningStationAreCopiedWhereTheyCome)
         {"ours, +10 dB: a reply 30 Hz down after 30 s, its opening idle lost, a neighbour 45.6 Hz down (beyond the range) calling from 16 s before it, after 3 s of idle", 30, -30, false, 45, -45.6, 16, 1, true, 10, 0, "name is bob", 0, 3, 1.5},
         {"ours: a reply 30 Hz up after 30 s, a neighbour 42 Hz up calling from 14 s before it, stopping while the reply is on", 30, 30, false, 45, 42, 14, 1, true, -8, 0, "the call name is bob"},
         {"ours, QPSK31, +10 dB: a reply 20 Hz up after 30 s, a neighbour 34 Hz up calling from 10 s before it, stopping while the reply is on", 30, 20, false, 45, 34, 10, 1, true, 10, 1, "is here rst 599"},
+        {"ours, QPSK31: a reply 20 Hz down after 30 s, a neighbour 34 Hz down calling from 14 s before it, stopping while the reply is on", 30, -20, false, 45, -34, 14, 2, true, -8, 1, "name is bob qth is here"},
+        {"ours: a reply 30 Hz up after 30 s, a neighbour 44 Hz up calling from 10 s before it, stopping while the reply is on", 30, 30, false, 45, 44, 10, 1, true, -8, 0, "599 599 how copy"},
     };
     const std::string ours[] = {"cq cq cq de n0call n0call n0call pse k the quick brown fox jumps over the lazy dog 0123456789 pse k",
                                 "n0call de k1abc k1abc tnx for the call name is bob qth is here rst 599 599 how copy? btu",

@@ -38,6 +38,8 @@ constexpr int kFirmSamples = 3 * kSampleRate; // text read at that quality this 
 constexpr int kSteadyBlocks = 16;   // blocks (about 2 s) a carrier stays in one place to be a station
 constexpr double kSteadyHz = 1.0;   // how close each finding to the first
 constexpr double kLineDetect = 18.0; // three lines this far above the average bin are a signal (see acquisition.cpp)
+constexpr double kLineAgain = 12.0;  // and a line found again where it was, this far
+constexpr double kAgainHz = 0.5;     // (within this of it)
 constexpr double kFollowedLinesHz = 2 * kBaud; // how far the signal followed puts lines beside its carrier
 constexpr double kStepHz = 1.0;     // and how near their places
 constexpr double kGoneQuality = 0.1; // the quality under which the signal followed is gone
@@ -448,8 +450,13 @@ void RxChannel::watchNearerLine(double d)
     };
     auto imageOf = [&](double hz) { return order == 2 ? image(hz) : image(hz, order, nco_.frequency()); };
     double lineHz = 0, lineStrength = 0, slowHz = 0, slowStrength = 0;
-    const bool line = lineSearch(order, lineHz, lineStrength, slowHz, slowStrength, d) && lineStrength >= kLineDetect &&
-                      !followedLine(lineHz) && !imageOf(lineHz);
+    // (A weak reply's carrier beside a neighbour's text stands under the detection level in as many
+    // searches as over it, though in the same place each time: found there again, a line counts at
+    // less. A reply 25 Hz from a neighbour followed was taken only as the neighbour stopped, nine
+    // seconds after it began.)
+    const bool searched = lineSearch(order, lineHz, lineStrength, slowHz, slowStrength, d);
+    const bool again = nearerLine_.running() && std::abs(lineHz - nearerLine_.hz()) < kAgainHz && lineStrength >= kLineAgain;
+    const bool line = searched && (lineStrength >= kLineDetect || again) && !followedLine(lineHz) && !imageOf(lineHz);
     ++watchBlocks_;
     const bool near = line && std::abs(lineHz - setHz_) <= kPlaceHz + kSteadyHz;
     // (With the signal followed gone, a line in one place for a second is no noise of its: two

@@ -75,6 +75,10 @@ void RadioSimulator::unplug()
     slave_ = master_ = -1;
     rx_.clear();
     outbox_.clear();
+    // The node is gone for good: another test's pseudo-terminal may be given its number at
+    // once, and the port must not find that one in its place.
+    for (int n : std::as_const(ports_))
+        qputenv(qPrintable(QStringLiteral("SONDREL_COM%1").arg(n)), "/dev/pts/unplugged");
 }
 
 bool RadioSimulator::replug()
@@ -117,6 +121,8 @@ RadioSimulator::~RadioSimulator()
 void RadioSimulator::assignToPort(int n) const
 {
     qputenv(qPrintable(QStringLiteral("SONDREL_COM%1").arg(n)), slavePath_.toLocal8Bit());
+    if (!ports_.contains(n))
+        ports_.append(n);
 }
 
 void RadioSimulator::startAutomatic(int periodMs)

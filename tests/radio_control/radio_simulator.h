@@ -83,6 +83,7 @@ private:
     int master_ = -1;
     int slave_ = -1;
     QString slavePath_;
+    mutable QList<int> ports_; // the ports it was assigned to
     QByteArray rx_;
     QByteArray received_;
     QList<QByteArray> commands_;

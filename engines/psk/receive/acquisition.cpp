@@ -691,7 +691,7 @@ void RxChannel::acquire()
     // for the reply the loops follow nothing, and an idle is no such line: a reply's opening idle
     // lasts a second or so, and beside a neighbour it is seen only now and then. Nor is a reply's
     // carrier while the loops, left by a neighbour that stopped, read noise: a weak QPSK reply's
-    // line stood out in one block of two, never four running, and it was found ten seconds late.)
+    // line stood out in one block of two, never five running, and it was found ten seconds late.)
     const bool nothing = listening_ && !taken_ && scaled(qualitySlow_) < kNothing;
     const bool moving = qpsk && !fresh_ && !(listening_ && idleFound) && !nothing && std::abs(hz - nco_.frequency()) > kBaud / order + 2;
     candidateRun_ = found && candidate_ > 0 && std::abs(hz - candidate_) < 1.0 ? candidateRun_ + 1 : 0;

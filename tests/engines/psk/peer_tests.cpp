@@ -282,7 +282,7 @@ TEST(PeerRecordings, AReplyAndAReturningStationAreCopiedWhereTheyCome)
     // QPSK loops left by such a neighbour slid onto a line of the reply's half a symbol rate from
     // its carrier and printed garbage: the reply's carrier was passed over as a line of theirs.
     // A weak QPSK31 reply's line, with the loops reading noise there, stood out in one search in
-    // two, never four running: it was found ten seconds late. BPSK31 loops held at the edge of the
+    // two, never five running: it was found ten seconds late. BPSK31 loops held at the edge of the
     // range beside the reply's sideband printed garbage to its end.
     // A weak reply's carrier 25 Hz from a neighbour followed stood under the detection level in
     // every other search: it was taken as the neighbour stopped, nine seconds late.

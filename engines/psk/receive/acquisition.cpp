@@ -444,6 +444,15 @@ double RxChannel::followed(double hz) const
     return hz;
 }
 
+bool RxChannel::besideOther(double hz, double lineHz) const
+{
+    // A second-order line found half a symbol rate from the carrier taken is one of the station's
+    // own sidebands only where it lies half a symbol rate from the station: a neighbour's carrier
+    // 20 Hz from a weak reply taken put the carrier 4.5 Hz from the reply (between the two, where
+    // both have power), the loops went there, and the reply was lost to its end.
+    return lineHz > 0 && std::abs(lineHz - hz) > 1 && std::abs(std::abs(lineHz - homeHz_) - kBaud / 2) > kTheirsHz;
+}
+
 void RxChannel::timingOf(double hz)
 {
     // The symbol timing of the signal at hz: its energy through the matched filter, symbol slot
@@ -679,7 +688,7 @@ void RxChannel::acquire()
         } else if (elsewhere) {
             found = weak = false;
         }
-    } else if (found && home_ && std::abs(hz - homeHz_) > kHomeHz) {
+    } else if (found && home_ && (std::abs(hz - homeHz_) > kHomeHz || besideOther(hz, lineHz))) {
         found = weak = false;
     }
     ++searchBlocks_;

@@ -285,7 +285,10 @@ TEST(PeerRecordings, AReplyAndAReturningStationAreCopiedWhereTheyCome)
     // two, never five running: it was found ten seconds late. BPSK31 loops held at the edge of the
     // range beside the reply's sideband printed garbage to its end.
     // A weak reply's carrier 25 Hz from a neighbour followed stood under the detection level in
-    // every other search: it was taken as the neighbour stopped, nine seconds late.
+    // every other search: it was taken as the neighbour stopped, nine seconds late. A weak reply
+    // taken, read at a low quality beside a neighbour 20 Hz off, sent the loops searching: the
+    // neighbour's carrier, moved half a symbol rate to where both had power, passed for the
+    // reply's found again, and the loops went there.
     struct Case { const char* what; double quiet; double offset; bool over; int afc; double neighbour; double neighbourBefore; unsigned seed; bool ours = false; double snr = -8; int mode = 0; const char* opening = nullptr; int late = 0; double neighbourIdle = 0; double skip = 0; } cases[] = {
         {"a reply 15 Hz up after 4 s", 4, 15, false, 45, 0, 0, 1},
         {"the station back 8 Hz down after 30 s", 30, -8, false, 45, 0, 0, 1},
@@ -325,6 +328,7 @@ TEST(PeerRecordings, AReplyAndAReturningStationAreCopiedWhereTheyCome)
         {"ours, QPSK31: a reply 20 Hz down after 30 s, a neighbour 34 Hz down calling from 14 s before it, stopping while the reply is on", 30, -20, false, 45, -34, 14, 2, true, -8, 1, "name is bob qth is here"},
         {"ours: a reply 30 Hz up after 30 s, a neighbour 44 Hz up calling from 10 s before it, stopping while the reply is on", 30, 30, false, 45, 44, 10, 1, true, -8, 0, "599 599 how copy"},
         {"ours: a reply 10 Hz up after 4 s, a neighbour 35 Hz up calling from 10 s before it", 4, 10, false, 45, 35, 10, 2, true, -8, 0, "k1abc tnx for the call"},
+        {"ours: a reply 20 Hz down after 30 s, a neighbour 40 Hz down calling from 6 s before it", 30, -20, false, 45, -40, 6, 1, true, -8, 0, "is bob qth is here"},
     };
     const std::string ours[] = {"cq cq cq de n0call n0call n0call pse k the quick brown fox jumps over the lazy dog 0123456789 pse k",
                                 "n0call de k1abc k1abc tnx for the call name is bob qth is here rst 599 599 how copy? btu",

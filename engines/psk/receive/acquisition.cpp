@@ -554,6 +554,16 @@ void RxChannel::acquire()
             sharedNearer(idleHz, idlePhase, idle, weaker);
         idleFound = !idleImage(idleHz, idle) && !(listening_ && !qpsk && inText(idleHz, strongest2));
     }
+    if (!idleFound && qpsk && listening_ && parked_ && place2.strength >= kDetect && replyIdle_.near(place2.hz)) {
+        // (QPSK's second-order line, which its idle alone puts at its carrier, where a clear idle
+        // was seen a moment ago is that idle still: beside a neighbour's text a weak reply's idle
+        // tones stood clear in one search, its line in those after, and it was found by its text
+        // sixteen seconds late.)
+        double noise = 0;
+        idleFound = true;
+        idleHz = place2.hz;
+        idlePhase = std::arg(lines(2, idleHz, true, noise)[1]) / 2;
+    }
     if (idleFound) {
         found = true;
         hz = idleHz;

@@ -288,7 +288,8 @@ TEST(PeerRecordings, AReplyAndAReturningStationAreCopiedWhereTheyCome)
     // every other search: it was taken as the neighbour stopped, nine seconds late. A weak reply
     // taken, read at a low quality beside a neighbour 20 Hz off, sent the loops searching: the
     // neighbour's carrier, moved half a symbol rate to where both had power, passed for the
-    // reply's found again, and the loops went there.
+    // reply's found again, and the loops went there. A weak QPSK31 reply's idle tones beside a
+    // neighbour's text stood clear in one search only: it was found by its text, sixteen seconds late.
     struct Case { const char* what; double quiet; double offset; bool over; int afc; double neighbour; double neighbourBefore; unsigned seed; bool ours = false; double snr = -8; int mode = 0; const char* opening = nullptr; int late = 0; double neighbourIdle = 0; double skip = 0; } cases[] = {
         {"a reply 15 Hz up after 4 s", 4, 15, false, 45, 0, 0, 1},
         {"the station back 8 Hz down after 30 s", 30, -8, false, 45, 0, 0, 1},
@@ -329,6 +330,7 @@ TEST(PeerRecordings, AReplyAndAReturningStationAreCopiedWhereTheyCome)
         {"ours: a reply 30 Hz up after 30 s, a neighbour 44 Hz up calling from 10 s before it, stopping while the reply is on", 30, 30, false, 45, 44, 10, 1, true, -8, 0, "599 599 how copy"},
         {"ours: a reply 10 Hz up after 4 s, a neighbour 35 Hz up calling from 10 s before it", 4, 10, false, 45, 35, 10, 2, true, -8, 0, "k1abc tnx for the call"},
         {"ours: a reply 20 Hz down after 30 s, a neighbour 40 Hz down calling from 6 s before it", 30, -20, false, 45, -40, 6, 1, true, -8, 0, "is bob qth is here"},
+        {"ours, QPSK31: a reply 20 Hz down after 4 s, a neighbour 45 Hz down calling from 10 s before it", 4, -20, false, 45, -45, 10, 1, true, -8, 1, "is bob qth is here"},
     };
     const std::string ours[] = {"cq cq cq de n0call n0call n0call pse k the quick brown fox jumps over the lazy dog 0123456789 pse k",
                                 "n0call de k1abc k1abc tnx for the call name is bob qth is here rst 599 599 how copy? btu",

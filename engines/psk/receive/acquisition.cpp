@@ -290,7 +290,7 @@ double RxChannel::centre(int order, double hz, double& phase) const
     return found;
 }
 
-bool RxChannel::inText(double idleHz, const Line& carrier) const
+bool RxChannel::inText(double idleHz, Line carrier) const
 {
     // A strong signal's text, a second of it, puts lines all over its spectrum, at times two of
     // them 31 Hz apart as clear as an idle's tones. An idle's reversals put a line at its carrier
@@ -299,6 +299,16 @@ bool RxChannel::inText(double idleHz, const Line& carrier) const
     // carrier of the text it lies in. So a pair with a tone inside the spectrum of the strongest
     // carrier found and little line of its own is that text. (Not the idle of a station a symbol
     // rate from that carrier: it shares one tone with its idle.)
+    // The strongest line in the range can be one beside the carrier of a signal just beyond it:
+    // its text lies about that carrier. (A weak reply 40 Hz off, beside a neighbour 18 Hz beyond
+    // it and the range, had its idle 2.3 Hz from the neighbour's line, in the body of the text
+    // that line was taken for: it was found only as the neighbour stopped, half a minute late.)
+    if (carrier.strength >= kDetect) {
+        double phase = 0;
+        const double centred = centre(2, carrier.hz, phase);
+        if (std::abs(centred - carrier.hz) > 1 && std::abs(centred - setHz_) > afcRange_)
+            carrier.hz = centred;
+    }
     const double apart = std::abs(idleHz - carrier.hz);
     if (carrier.strength < kDetect || apart <= kShareHz || std::abs(apart - kBaud) < kShareHz ||
         std::min(std::abs(apart - kBaud / 2), apart + kBaud / 2) >= kBesideHz)

@@ -21,6 +21,7 @@ constexpr int kMoveConfirm = 4;        // confirmations of a QPSK line away from
 constexpr int kSlowRun = 8;            // blocks running the lines must agree
 constexpr double kDetect = 18.0;       // three lines this far above the average bin are a signal
 constexpr double kSteadyDetect = 12.0; // listening, a BPSK line this strong in one place search after search
+constexpr double kSlowSteady = 8.0;    // and one this strong in the long average (noise's reach some 6.5)
 constexpr double kRead = 0.3;          // a quality reading over that of noise followed by the loops
 constexpr double kNothing = 0.1;       // and one under which the loops follow nothing
 constexpr double kTheirsHz = 2.0;      // a line this near the loops is the signal they are on
@@ -454,6 +455,19 @@ double RxChannel::followed(double hz) const
     return hz;
 }
 
+bool RxChannel::beyondEnvelope(double hz) const
+{
+    // A line of the envelope of a signal just beyond the range: half a symbol rate farther out,
+    // beyond the range, its carrier's line stands at least half as high. (Such a line, 15.6 Hz
+    // inside the range, stood in the long average as a carrier's would, and the loops went there
+    // and printed garbage.)
+    const double out = hz + (hz < setHz_ ? -kBaud / 2 : kBaud / 2);
+    if (std::abs(out - setHz_) <= afcRange_)
+        return false;
+    double noise = 0;
+    return kAsStrong * std::norm(lines(2, out, true, noise)[1]) >= std::norm(lines(2, hz, true, noise)[1]);
+}
+
 bool RxChannel::besideOther(double hz, double lineHz) const
 {
     // A second-order line found half a symbol rate from the carrier taken is one of the station's
@@ -676,6 +690,14 @@ void RxChannel::acquire()
         std::abs(place.hz - setHz_) <= kPlaceHz && !stepsAway && !image(place.hz)) {
         faint = line = true;
         hz = lineHz = place.hz;
+    }
+    // (Nor one farther off beside a neighbour, which spoils one of its idle's tones: its carrier's
+    // line stands in the long average, in one place, over what noise lifts there. A weak reply 40 Hz
+    // off beside a neighbour 18 Hz beyond it, beyond the range, was found as the neighbour stopped.)
+    if (!faint && parked_ && !home_ && !idleFound && !found && !qpsk && slowBlocks_ >= kSlowStart && slow2 >= kSlowSteady &&
+        std::abs(slowHz2 - setHz_) <= afcRange_ && !image(slowHz2) && !beyondEnvelope(slowHz2)) {
+        faint = line = true;
+        hz = lineHz = slowHz2;
     }
     if (parked_ && !home_ && !idleFound) {
         // (QPSK text's fourth-order lines beside the station's carrier, 7.8 Hz off, are its own.)

@@ -136,6 +136,7 @@ private:
     void restart(double phase);  // decodes afresh from a signal just found
     void checkSideband();
     bool image(double hz, int order = 2, double followed = 0) const; // a line there is the envelope's of a carrier a symbol rate away
+    bool beyondEnvelope(double hz) const; // a line there is one of the envelope of a signal beyond the range
     bool besideOther(double hz, double lineHz) const; // a carrier placed beside a line that is not the station's own
     bool inText(double idleHz, Line carrier) const; // an idle there is a pair of lines of that carrier's text
     bool recentIdle(double& hz, double& phase, double strength); // an idle just begun, placed better

@@ -331,6 +331,16 @@ bool RxChannel::idleLine(double idleHz) const
     return std::norm(lines(2, idleHz, true, noise)[1]) >= kIdleLineNoise * noise;
 }
 
+bool RxChannel::ownLine(double hz) const
+{
+    // An idle's line, not that of a pair made of one tone of a signal a symbol rate away and what
+    // lies beyond that tone: the carrier of such a signal puts a stronger line there. (A reply's
+    // lower tone and the noise beyond it, seen as an idle once, took the loops 31 Hz from it.)
+    double noise = 0;
+    const double own = std::norm(lines(2, hz, true, noise)[1]);
+    return std::norm(lines(2, hz - kBaud, true, noise)[1]) < own && std::norm(lines(2, hz + kBaud, true, noise)[1]) < own;
+}
+
 bool RxChannel::idleEnvelope(double idleHz) const
 {
     // An idle's reversals shape its envelope at the symbol rate: in the second order its line
@@ -587,6 +597,17 @@ void RxChannel::acquire()
         idleFound = true;
         idleHz = place2.hz;
         idlePhase = std::arg(lines(2, idleHz, true, noise)[1]) / 2;
+    } else if (!idleFound && !qpsk && listening_ && parked_ && replyIdle_.hz() > 0 && replyIdle_.strength() >= kClearIdle &&
+               std::abs(replyIdle_.hz() - homeHz_) > kHomeHz && idleLine(replyIdle_.hz()) && ownLine(replyIdle_.hz())) {
+        // (So is BPSK's line there, which its text goes on putting at its carrier after the idle:
+        // a weak reply's opening idle, one tone in a neighbour's text, stood clear in one search,
+        // and the reply was found by its carrier nine seconds late, its first words lost. The
+        // station held, back where it was, is found by its idle as before: taken from a line in
+        // its text, its decoder would start afresh in the middle of a character.)
+        double noise = 0;
+        idleFound = true;
+        idleHz = replyIdle_.hz();
+        idlePhase = std::arg(lines(2, idleHz, true, noise)[1]) / 2;
     }
     if (idleFound) {
         found = true;
@@ -747,7 +768,7 @@ void RxChannel::acquire()
     const bool moving = qpsk && !fresh_ && !(listening_ && idleFound) && !nothing && std::abs(hz - nco_.frequency()) > kBaud / order + 2;
     candidateRun_ = found && candidate_ > 0 && std::abs(hz - candidate_) < 1.0 ? candidateRun_ + 1 : 0;
     // (Listening, an idle seen again in the same place within a moment is the reply's.)
-    const bool idleAgain = replyIdle_.again(listening_ && idleFound, hz);
+    const bool idleAgain = replyIdle_.again(listening_ && idleFound, hz, idle);
     bool confirmed = weak || (found && (candidateRun_ >= (moving ? kMoveConfirm : 1) || idleAgain || (idleFound && faintTwice)));
     candidate_ = found ? hz : 0.0;
     if (!confirmed)

@@ -275,7 +275,7 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     takenRead_ = false;
 }
 
-bool IdleSighting::again(bool found, double hz)
+bool IdleSighting::again(bool found, double hz, double strength)
 {
     if (found && hz_ > 0 && std::abs(hz - hz_) < 1.0) {
         hz_ = 0;
@@ -283,6 +283,7 @@ bool IdleSighting::again(bool found, double hz)
     }
     if (found) {
         hz_ = hz;
+        strength_ = strength;
         age_ = 0;
     } else if (hz_ > 0 && ++age_ >= kBlocks) {
         hz_ = 0;

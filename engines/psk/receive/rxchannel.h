@@ -25,13 +25,16 @@ struct RxOutput {
 // neighbour's text an idle's tones stand out only in some blocks.)
 class IdleSighting {
 public:
-    bool again(bool found, double hz);
+    bool again(bool found, double hz, double strength = 0);
     bool near(double hz) const { return hz_ > 0 && std::abs(hz - hz_) < 1.0; } // where one was seen
+    double hz() const { return hz_; }             // 0: none seen
+    double strength() const { return strength_; } // of the one seen
     void clear() { hz_ = 0; }
 
 private:
     static constexpr int kBlocks = 8; // blocks of 1024 samples: the second the search looks at
     double hz_ = 0;
+    double strength_ = 0;
     int age_ = 0;
 };
 
@@ -142,6 +145,7 @@ private:
     bool recentIdle(double& hz, double& phase, double strength); // an idle just begun, placed better
     bool idleLine(double idleHz) const; // an idle there has the line of its own that a pair of text lines has not
     bool idleEnvelope(double idleHz) const; // and the lines of its envelope beside it, which a tone has not
+    bool ownLine(double hz) const; // a line there stronger than those a symbol rate either side
     bool idleImage(double hz, double strength) const; // and an idle there, of an idle a symbol rate away
     bool sharedNearer(double& hz, double& phase, double& strength, double weaker) const; // an idle sharing a tone with it, nearer where the operator tuned
     void startOn(double hz, double phase);

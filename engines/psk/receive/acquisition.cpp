@@ -725,7 +725,18 @@ void RxChannel::acquire()
         const double away = std::abs(hz - homeHz_);
         const bool elsewhere = (found || faint) && away > kHomeHz;
         steady = steadyReply(line, hz, lineHz, elsewhere && !(order == 4 && std::abs(away - kBaud / 4) <= 2));
-        if (steady) {
+        if (!steady && weak && listening_ && elsewhere && !whereAnswered(hz)) {
+            // (Farther off than a partner usually answers, a carrier in one place search after
+            // search is not looked for; a weak QPSK signal's lines agreeing in the long average,
+            // block after block, are a station all the same. A reply 40 Hz off, whose opening idle
+            // a neighbour beyond it spoiled, was found only by its closing idle a minute later.)
+            double noise = 0;
+            phase = std::arg(lines(order, hz, true, noise)[1]) / order;
+            weak = false;
+            candidate_ = hz;
+            candidateRun_ = kMoveConfirm;
+            steady = true;
+        } else if (steady) {
             // Where the carrier is: of the line and those half a symbol rate either side, the
             // strongest (a carrier's line stands far over those its envelope puts beside it).
             hz = steadyHz_;

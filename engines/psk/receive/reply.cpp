@@ -309,6 +309,13 @@ bool RxChannel::nearestIdle(double& hz, double& phase, double& strength)
     return moved;
 }
 
+bool RxChannel::whereAnswered(double hz) const
+{
+    // Near where the operator tuned, as a partner answers: a carrier there in one place, search
+    // after search, is taken for the reply.
+    return std::abs(hz - setHz_) <= kPlaceHz + kSteadyHz;
+}
+
 bool RxChannel::steadyReply(bool line, double hz, double lineHz, bool candidate)
 {
     // Listening with the loops still where the station was, a signal elsewhere is taken by the
@@ -335,7 +342,7 @@ bool RxChannel::steadyReply(bool line, double hz, double lineHz, bool candidate)
         ++steadyScore_;
         (d < kSteadyHz ? steadyOn_ : steadyBeside_) += 1;
     } else if (--steadyScore_ <= 0) {
-        const bool near = candidate && std::abs(hz - setHz_) <= kPlaceHz + kSteadyHz;
+        const bool near = candidate && whereAnswered(hz);
         steadyScore_ = near ? 1 : 0;
         steadyOn_ = 1;
         steadyBeside_ = 0;
@@ -459,7 +466,7 @@ void RxChannel::watchNearerLine(double d)
     const bool again = nearerLine_.running() && std::abs(lineHz - nearerLine_.hz()) < kAgainHz && lineStrength >= kLineAgain;
     const bool line = searched && (lineStrength >= kLineDetect || again) && !followedLine(lineHz) && !imageOf(lineHz);
     ++watchBlocks_;
-    const bool near = line && std::abs(lineHz - setHz_) <= kPlaceHz + kSteadyHz;
+    const bool near = line && whereAnswered(lineHz);
     // (With the signal followed gone, a line in one place for a second is no noise of its: two
     // seconds lost the reply's words after a neighbour stopped, and now and then all of them. So
     // with a line far stronger than the one the loops are on: a signal's lines beside its carrier

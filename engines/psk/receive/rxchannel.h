@@ -164,6 +164,7 @@ private:
     bool foreignLine(int order, double hz) const; // a line there is one of a far stronger signal's, whole steps away
     bool nearestIdle(double& hz, double& phase, double& strength); // the nearest idle to it within |hz - there|
     bool steadyReply(bool line, double hz, double lineHz, bool candidate); // a carrier staying in one place near where he tuned
+    bool whereAnswered(double hz) const; // near enough where the operator tuned for a steady carrier to be the reply
 
     Nco nco_;
     double setHz_ = 1000;

@@ -725,7 +725,7 @@ void RxChannel::acquire()
         const double away = std::abs(hz - homeHz_);
         const bool elsewhere = (found || faint) && away > kHomeHz;
         steady = steadyReply(line, hz, lineHz, elsewhere && !(order == 4 && std::abs(away - kBaud / 4) <= 2));
-        if (!steady && weak && listening_ && elsewhere && !whereAnswered(hz)) {
+        if (!steady && weak && listening_ && elsewhere && !whereAnswered(hz) && !lineOfOneBeyond(order, hz)) {
             // (Farther off than a partner usually answers, a carrier in one place search after
             // search is not looked for; a weak QPSK signal's lines agreeing in the long average,
             // block after block, are a station all the same. A reply 40 Hz off, whose opening idle

@@ -316,6 +316,22 @@ bool RxChannel::whereAnswered(double hz) const
     return std::abs(hz - setHz_) <= kPlaceHz + kSteadyHz;
 }
 
+bool RxChannel::lineOfOneBeyond(int order, double hz) const
+{
+    // A line of a signal beyond the range: its spectrum has its middle there, or its carrier's line
+    // stands two steps farther out, five times and more as strong (QPSK text's lines two steps
+    // from its carrier stand under a fifth of the carrier's). A neighbour 60 Hz off put such a
+    // line 44 Hz off, and the loops went there and printed garbage.
+    double ignored = 0;
+    if (std::abs(centre(order, hz, ignored) - setHz_) > afcRange_)
+        return true;
+    const double out = hz + (hz < setHz_ ? -kBaud / 2 : kBaud / 2);
+    if (std::abs(out - setHz_) <= afcRange_)
+        return false;
+    double noise = 0;
+    return kOwnLineShare * std::norm(lines(order, out, true, noise)[1]) >= std::norm(lines(order, hz, true, noise)[1]);
+}
+
 bool RxChannel::steadyReply(bool line, double hz, double lineHz, bool candidate)
 {
     // Listening with the loops still where the station was, a signal elsewhere is taken by the

@@ -165,6 +165,7 @@ private:
     bool nearestIdle(double& hz, double& phase, double& strength); // the nearest idle to it within |hz - there|
     bool steadyReply(bool line, double hz, double lineHz, bool candidate); // a carrier staying in one place near where he tuned
     bool whereAnswered(double hz) const; // near enough where the operator tuned for a steady carrier to be the reply
+    bool lineOfOneBeyond(int order, double hz) const; // a line there is one of a signal beyond the range
 
     Nco nco_;
     double setHz_ = 1000;

@@ -728,8 +728,9 @@ void RxChannel::acquire()
         if (!steady && weak && listening_ && elsewhere && !whereAnswered(hz) && !lineOfOneBeyond(order, hz)) {
             // (Farther off than a partner usually answers, a carrier in one place search after
             // search is not looked for; a weak QPSK signal's lines agreeing in the long average,
-            // block after block, are a station all the same. A reply 40 Hz off, whose opening idle
-            // a neighbour beyond it spoiled, was found only by its closing idle a minute later.)
+            // block after block, are a station all the same, unless they are a line of a signal
+            // beyond the range. A reply 40 Hz off, whose opening idle a neighbour beyond it spoiled,
+            // was found only by its closing idle a minute later.)
             double noise = 0;
             phase = std::arg(lines(order, hz, true, noise)[1]) / order;
             weak = false;

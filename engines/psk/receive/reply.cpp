@@ -318,10 +318,10 @@ bool RxChannel::whereAnswered(double hz) const
 
 bool RxChannel::lineOfOneBeyond(int order, double hz) const
 {
-    // A line of a signal beyond the range: its spectrum has its middle there, or its carrier's line
-    // stands two steps farther out, five times and more as strong (QPSK text's lines two steps
-    // from its carrier stand under a fifth of the carrier's). A neighbour 60 Hz off put such a
-    // line 44 Hz off, and the loops went there and printed garbage.
+    // A line of a signal beyond the range: the middle of the power around it lies out there, or
+    // a carrier's line stands two steps farther out, beyond the range, five times and more as
+    // strong (QPSK text's lines two steps from its carrier stand under a fifth of the carrier's).
+    // A neighbour 60 Hz off put such a line 44 Hz off, and the loops went there and printed garbage.
     double ignored = 0;
     if (std::abs(centre(order, hz, ignored) - setHz_) > afcRange_)
         return true;

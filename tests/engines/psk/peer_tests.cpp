@@ -295,7 +295,9 @@ TEST(PeerRecordings, AReplyAndAReturningStationAreCopiedWhereTheyCome)
     // as the neighbour stopped, and nothing of it was printed. A weak BPSK31 reply's opening idle,
     // one tone in a neighbour's text, stood clear in one search only: it was found by its carrier
     // seconds later, its calls lost. A weak QPSK31 reply 40 Hz off, its opening idle spoiled by a
-    // neighbour beyond it, was found only by its closing idle, and garbage printed meanwhile.
+    // neighbour beyond it, was found only by its closing idle, and garbage printed meanwhile. Loops
+    // left on a neighbour that stopped took a reply's carrier 14 Hz from them for a line of theirs
+    // beside, and sat at the edge of the range while the reply's words went by.
     struct Case { const char* what; double quiet; double offset; bool over; int afc; double neighbour; double neighbourBefore; unsigned seed; bool ours = false; double snr = -8; int mode = 0; const char* opening = nullptr; int late = 0; double neighbourIdle = 0; double skip = 0; } cases[] = {
         {"a reply 15 Hz up after 4 s", 4, 15, false, 45, 0, 0, 1},
         {"the station back 8 Hz down after 30 s", 30, -8, false, 45, 0, 0, 1},
@@ -341,6 +343,7 @@ TEST(PeerRecordings, AReplyAndAReturningStationAreCopiedWhereTheyCome)
         {"ours: a reply 40 Hz down after 4 s, a neighbour 61 Hz down (beyond the range) calling from 1.4 s before it", 4, -40, false, 45, -61, 1.4, 3, true, -8, 0, "qth is here rst 599"},
         {"ours: a reply 40 Hz up after 4 s, a neighbour 58 Hz up (beyond the range) calling from 3 s before it", 4, 40, false, 45, 58, 3, 3, true, -8, 0, "k1abc tnx for the call"},
         {"ours, QPSK31: a reply 40 Hz down after 30 s, a neighbour 57 Hz down (beyond the range) calling from 10 s before it", 30, -40, false, 45, -57, 10, 3, true, -8, 1, "599 599 how copy"},
+        {"ours: a reply 30 Hz up after 4 s, a neighbour 44 Hz up calling from 10 s before it, stopping while the reply is on (14 Hz from the loops left on it)", 4, 30, false, 45, 44, 10, 3, true, -8, 0, "is bob qth is here"},
     };
     const std::string ours[] = {"cq cq cq de n0call n0call n0call pse k the quick brown fox jumps over the lazy dog 0123456789 pse k",
                                 "n0call de k1abc k1abc tnx for the call name is bob qth is here rst 599 599 how copy? btu",

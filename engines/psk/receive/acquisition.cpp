@@ -25,7 +25,7 @@ constexpr double kSlowSteady = 8.0;    // and one this strong in the long averag
 constexpr double kRead = 0.3;          // a quality reading over that of noise followed by the loops
 constexpr double kNothing = 0.1;       // and one under which the loops follow nothing
 constexpr double kTheirsHz = 2.0;      // a line this near the loops is the signal they are on
-constexpr double kSideLineHz = 1.0;    // and one this near a step from them, a line of theirs beside
+constexpr double kSideLineHz = 1.0;    // and one this near a step from loops reading nothing, a line of theirs
 constexpr double kHomeHz = RxChannel::kFreePullHz + 1; // a signal farther than this from the station read is another
 constexpr double kClearIdle = 40.0;    // an idle with both tones this clear (see idle_search.cpp)
 constexpr double kFaintIdle = 25.0;    // and one faint (noise alone reaches it now and then)
@@ -805,12 +805,15 @@ void RxChannel::acquire()
     // it): it stays, and the sideband check keeps it on the carrier.
     // A weak signal's carrier found in the long average is certain: the loops move to it unless
     // they are there already.
-    // (Found between, it is another signal, or the one followed was noise: the loops move. A line
-    // beside lies a step from the carrier within the search's reach, a hertz: loops left where a
-    // neighbour followed had stopped took a reply's carrier 13.9 Hz from them for a line of theirs,
-    // sat at the edge of the range, and the reply was found a dozen seconds late.)
+    // (Found between, it is another signal, or the one followed was noise: the loops move.
+    // Listening for the reply with no text read where they are, a line beside lies a step from them
+    // within the search's reach, a hertz: loops left where a neighbour followed had stopped took a
+    // reply's carrier 13.9 Hz from them for a line of theirs, sat at the edge of the range, and the
+    // reply was found a dozen seconds late. On text they read, a neighbour's carrier starting 13.7 Hz
+    // off still passes for a line of theirs: taken, it cost a reply clicked on most of its text.)
     const double away = std::abs(hz - nco_.frequency());
-    const bool beside = away <= 2 || std::abs(away - kBaud / order) <= kSideLineHz;
+    const double sideHz = listening_ && !text_.copying() ? kSideLineHz : kTheirsHz;
+    const bool beside = away <= 2 || std::abs(away - kBaud / order) <= sideHz;
     if (parked_ && away <= 2 && !weak && !quietAt(homeHz_)) {
         // The station held, back (out of a deep fade, or its next over on the same frequency):
         // it holds the channel again, and the loops that stayed with it go on undisturbed. (A line

@@ -211,186 +211,216 @@ std::vector<float> calling(const std::string& text, int mode, double hz, double 
 
 } // namespace
 
-TEST(PeerRecordings, AReplyAndAReturningStationAreCopiedWhereTheyCome)
+namespace {
+
+struct QsoCase {
+    const char* what;
+    double quiet;
+    double offset;
+    bool over;
+    int afc;
+    double neighbour;
+    double neighbourBefore;
+    unsigned seed;
+    bool ours = false;
+    double snr = -8;
+    int mode = 0;
+    const char* opening = nullptr;
+    int late = 0;
+    double neighbourIdle = 0;
+    double skip = 0;
+};
+
+// A row names itself in the test's report.
+void PrintTo(const QsoCase& c, std::ostream* os) { *os << c.what; }
+
+// A QSO with AFC on and the squelch as the program starts: the first 20 s of the recording on
+// the tuned frequency (long enough to hold the channel), quiet, and the same 20 s again some
+// hertz away. The old receiver held the channel where the first station had been and printed
+// a line beside the reply as garbage.
+// Without AFC the channel cannot reach the reply: the loops hold a line beside it, which
+// is no signal to copy, and nothing is printed.
+// A neighbour just beyond the range, calling in the quiet, puts one of its idle's tones inside
+// it: the channel went there, and held the reply's lower tone instead of the reply (in the
+// noise of seed 2; the tone and the noise beside it made an idle).
+// A neighbour two symbol rates from the reply, starting with it: one tone of each idle made
+// a pair between them as clear as an idle, and the search took it (or passed the reply's
+// idle over as beside it), and held the loops where the station had been.
+// ours: the stations are our transmitter's, each with its own text (and the SNR given): a
+// neighbour calling 44 Hz down in the quiet took the loops, and the reply's idle beside its
+// text was never seen: the reply was lost to the end. With a neighbour just beyond the range,
+// the reply's carrier, found in one place search after search, was taken for a line beside it
+// (the text's power either side of it decided), and the reply was copied only at its end.
+// In QPSK31 too a neighbour calling in the quiet took the loops and kept them: the reply's idle
+// beside its text was never seen, and only the neighbour was printed.
+// A reply 31.25 Hz from a neighbour followed in the quiet has its carrier where the neighbour's
+// own lines fall (two steps of them): it was passed over as one of them until the neighbour stopped.
+// A reply 3 Hz nearer where the operator tuned than a neighbour calling on the other side was
+// not nearer enough, and the neighbour was printed to its end.
+// A reply taken while the loops follow a neighbour was read at the neighbour's symbol timing
+// (half a symbol off): its first word was lost while the timing crept over. late: the reply
+// starts so many samples after the block, off the first station's symbol timing.
+// The loops where the station had been, a neighbour farther off as strong as the reply: the
+// search found the neighbour's line as often as the reply's, and the reply's never stayed the
+// strongest long enough to be taken.
+// A QPSK31 reply starting while the loops follow a neighbour calling in the quiet, with one of
+// its idle's tones in the neighbour's spectrum, was passed over as a pair of the neighbour's
+// text lines: the neighbour was printed to its end. A pair of lines between a reply's carrier and
+// such a neighbour, its middle 7 Hz from the reply's carrier, was taken for an idle nearer where
+// the operator tuned, and nothing was read for seconds. A reply 14 Hz from that neighbour has its
+// middle where a tone of the neighbour's idle would be: it was passed over until the neighbour
+// stopped. neighbourIdle: the neighbour idles so long first. A weak reply whose opening idle
+// was lost (skip: it comes in so many seconds into its over) puts its carrier's line under the
+// detection level, though in one place search after search: it was never taken. A reply 32 Hz
+// from a neighbour followed has one tone of its idle in the body of the neighbour's text, which
+// stands far less over the power around it than the other tone: the idle was passed over as
+// unbalanced, and the neighbour printed. Our over while the loops followed a neighbour taken in
+// the quiet sent them back where the station had been with the last second still mixed where
+// they were: an idle the search found in that was taken for the station back, and the reply
+// was never read. A weak reply without its opening idle, taken by its carrier's line beside a
+// neighbour followed, was put on a line of its envelope (the strongest of the three in the last
+// block), and garbage printed. A weak reply's opening idle beside a neighbour followed stood
+// under the level of a clear idle in each block it was seen, or in QPSK31 in all but one: the
+// neighbour was printed to its end. A weak QPSK31 reply was placed by its idle as it began,
+// with the second of noise before it: 0.3 Hz off, its first characters were lost. A weak
+// QPSK31 reply is found a second or so after it begins: its first words were lost while the
+// loops pulled in on its text. A weak QPSK31 reply's opening idle beside a neighbour followed
+// stood over a faint idle's level but under a clear one's, in the same place block after block:
+// the neighbour was printed to its end. A QPSK31 reply 30 Hz off, its idle placed a few tenths
+// beyond, was not taken as the reply, and a neighbour 20 Hz beyond it drowning it took the loops.
+// A neighbour 40 Hz off that began calling before the station's end reached into its band with
+// its skirts: the station was held "on the air", and the reply never listened for. A weak
+// reply's opening idle beside a neighbour's text, the loops where the station had been, stood
+// under a clear idle's level in every block: the reply was found by its carrier 8 s late.
+// A neighbour followed in the quiet that stopped while a reply without its opening idle was on
+// left the reply's carrier half a symbol rate from the loops: it was passed over as the
+// neighbour's line for two seconds. Loops held at the edge of the range by a neighbour just
+// beyond it took a pair of noise lines nearer for the reply's idle, and the reply was lost.
+// The reply's carrier after a neighbour followed stopped was wanted in one place for two
+// seconds: its words were lost meanwhile, and where noise lifted a line elsewhere, all of them.
+// QPSK loops left by such a neighbour slid onto a line of the reply's half a symbol rate from
+// its carrier and printed garbage: the reply's carrier was passed over as a line of theirs.
+// A weak QPSK31 reply's line, with the loops reading noise there, stood out in one search in
+// two, never five running: it was found ten seconds late. BPSK31 loops held at the edge of the
+// range beside the reply's sideband printed garbage to its end.
+// A weak reply's carrier 25 Hz from a neighbour followed stood under the detection level in
+// every other search: it was taken as the neighbour stopped, nine seconds late. A weak reply
+// taken, read at a low quality beside a neighbour 20 Hz off, sent the loops searching: the
+// neighbour's carrier, moved half a symbol rate to where both had power, passed for the
+// reply's found again, and the loops went there. A weak QPSK31 reply's idle tones beside a
+// neighbour's text stood clear in one search only: it was found by its text, sixteen seconds late.
+// A weak reply 40 Hz off beside a neighbour 18-21 Hz beyond it and beyond the range: its idle
+// was taken for text of a line of the neighbour's envelope, or never stood clear; it was found
+// as the neighbour stopped, and nothing of it was printed. A weak BPSK31 reply's opening idle,
+// one tone in a neighbour's text, stood clear in one search only: it was found by its carrier
+// seconds later, its calls lost. A weak QPSK31 reply 40 Hz off, its opening idle spoiled by a
+// neighbour beyond it, was found only by its closing idle, and garbage printed meanwhile. Loops
+// left on a neighbour that stopped took a reply's carrier 14 Hz from them for a line of theirs
+// beside, and sat at the edge of the range while the reply's words went by.
+const QsoCase kQsoCases[] = {
+    {"a reply 15 Hz up after 4 s", 4, 15, false, 45, 0, 0, 1},
+    {"the station back 8 Hz down after 30 s", 30, -8, false, 45, 0, 0, 1},
+    {"a reply 15 Hz down after our over", 4, -15, true, 45, 0, 0, 1},
+    {"a reply 15 Hz up, AFC off", 4, 15, false, 0, 0, 0, 1},
+    {"a reply on the same hertz, a neighbour 50 Hz down calling in the quiet", 4, 0, false, 45, -50, 3, 2},
+    {"a reply 4 Hz down after our over, a neighbour 58.5 Hz up starting with it", 4, -4, true, 45, 58.5, 0, 2},
+    {"ours, +10 dB: a reply 10 Hz down after 30 s, a neighbour 44 Hz down calling in the quiet", 30, -10, false, 45, -44, 12, 2, true, 10},
+    {"ours, +10 dB: the same, in other noise", 30, -10, false, 45, -44, 12, 3, true, 10},
+    {"ours, +10 dB: a reply 20 Hz up after 30 s, a neighbour 47 Hz up calling from 10 s before it", 30, 20, false, 45, 47, 10, 2, true, 10},
+    {"ours, QPSK31, +10 dB: a reply 10 Hz up after 30 s and our over, a neighbour 43 Hz up calling from 2 s before it", 30, 10, true, 45, 43, 2, 1, true, 10, 1},
+    {"ours, +10 dB: a reply 12 Hz up after our over, a neighbour 43.25 Hz up calling from 3 s before it (31.25 Hz from the reply)", 4, 12, true, 45, 43.25, 3, 1, true, 10},
+    {"ours: a reply 40 Hz down after 4 s, a neighbour 43 Hz up calling from 3 s before it", 4, -40, false, 45, 43, 3, 1, true},
+    {"ours, QPSK31: a reply 40 Hz down after 4 s, half a symbol later than the station before, a neighbour 43 Hz up calling from 3 s before it", 4, -40, false, 45, 43, 3, 1, true, -8, 1, "n0call de k1abc", 128},
+    {"+10 dB: a reply 20 Hz down after 30 s and our over, a neighbour 57 Hz down calling from 12 s before it", 30, -20, true, 45, -57, 12, 1, false, 10},
+    {"+10 dB: a reply 20 Hz up after 30 s, a neighbour 50 Hz up calling from 3 s before it", 30, 20, false, 45, 50, 3, 1, false, 10},
+    {"ours, QPSK31: a reply 20 Hz up after 30 s, a neighbour 40 Hz up calling from 16 s before it (its end, after the neighbour)", 30, 20, false, 45, 40, 16, 3, true, -8, 1, "qth is here rst 599 599 how copy"},
+    {"ours, QPSK31: a reply 15 Hz down after 4 s, a neighbour 40 Hz down calling from 2.8 s before it, after 3 s of idle", 4, -15, false, 45, -40, 2.8, 1, true, -8, 1, nullptr, 0, 3},
+    {"+10 dB: a reply 20 Hz up after 30 s and our over, a neighbour 50 Hz up calling from 3 s before it, after 3 s of idle", 30, 20, true, 45, 50, 3, 3, false, 10, 0, nullptr, 0, 3},
+    {"ours, QPSK31: a reply 26 Hz down after 30 s, a neighbour 40 Hz down calling from 17 s before it, after 3 s of idle (14 Hz from the reply)", 30, -26, false, 45, -40, 17, 3, true, -8, 1, nullptr, 0, 3},
+    {"-12 dB: a reply 15 Hz down after our over, its opening idle lost in a fade", 4, -15, true, 45, 0, 0, 2, false, -12, 0, "lazy dog", 0, 0, 2.5},
+    {"ours, QPSK31, +10 dB: a reply 10 Hz down after 4 s, a neighbour 42.3 Hz down calling from 3.5 s before it, after 3 s of idle", 4, -10, false, 45, -42.3, 3.5, 2, true, 10, 1, nullptr, 0, 3},
+    {"ours, QPSK31, +10 dB: a reply 10 Hz up after 6 s and our over, a neighbour 42.3 Hz up calling from 3.5 s before it, after 3 s of idle", 6, 10, true, 45, 42.3, 3.5, 2, true, 10, 1, nullptr, 0, 3},
+    {"ours, -13 dB: a reply 7 Hz up after our over, its opening idle lost, a neighbour 43 Hz down calling from 0.5 s before it", 4, 7, true, 45, -43, 0.5, 2, true, -13, 0, "qth is here", 0, 3, 1.2},
+    {"ours, -13 dB: a reply 10 Hz down after 4 s, a neighbour 44 Hz down calling from 2 s before it", 4, -10, false, 45, -44, 2, 9, true, -13, 0, "qth is here"},
+    {"ours, QPSK31, -13 dB: a reply 15 Hz up after 30 s, a neighbour 45 Hz up calling from 3 s before it, after 3 s of idle", 30, 15, false, 45, 45, 3, 1, true, -13, 1, "qth is here", 0, 3},
+    {"ours, QPSK31, -13 dB: a reply 40 Hz down after 4 s", 4, -40, false, 45, 0, 0, 1, true, -13, 1, "n0call de k1abc"},
+    {"ours, QPSK31, -13 dB: a reply 30 Hz up after 4 s", 4, 30, false, 45, 0, 0, 6, true, -13, 1, "n0call de k1abc"},
+    {"ours, QPSK31, -13 dB: a reply 10 Hz down after 4 s, a neighbour 41 Hz down calling from 3 s before it, after 3 s of idle", 4, -10, false, 45, -41, 3, 4, true, -13, 1, "name is bob", 0, 3},
+    {"ours, QPSK31, +10 dB: a reply 30 Hz up after 30 s, a neighbour 50 Hz up calling from 6 s before it, after 3 s of idle", 30, 30, false, 45, 50, 6, 1, true, 10, 1, "how copy", 0, 3},
+    {"ours, +10 dB: a reply 30 Hz up after 4 s, a neighbour 40.6 Hz up calling from 8 s before it (before the station's end)", 4, 30, false, 45, 40.6, 8, 1, true, 10, 0, "599 599 how copy"},
+    {"-11 dB: a reply 25 Hz up after our over, a neighbour 48 Hz up from 4 s before it", 4, 25, true, 45, 48, 4, 6, false, -11, 0, "quick brown fox"},
+    {"ours, +10 dB: a reply 25 Hz up after 30 s, its opening idle lost, a neighbour 42 Hz up calling from 19 s before it, after 3 s of idle", 30, 25, false, 45, 42, 19, 4, true, 10, 0, "call name is bob", 0, 3, 1.5},
+    {"ours, +10 dB: a reply 30 Hz down after 30 s, its opening idle lost, a neighbour 45.6 Hz down (beyond the range) calling from 16 s before it, after 3 s of idle", 30, -30, false, 45, -45.6, 16, 1, true, 10, 0, "name is bob", 0, 3, 1.5},
+    {"ours: a reply 30 Hz up after 30 s, a neighbour 42 Hz up calling from 14 s before it, stopping while the reply is on", 30, 30, false, 45, 42, 14, 1, true, -8, 0, "the call name is bob"},
+    {"ours, QPSK31, +10 dB: a reply 20 Hz up after 30 s, a neighbour 34 Hz up calling from 10 s before it, stopping while the reply is on", 30, 20, false, 45, 34, 10, 1, true, 10, 1, "is here rst 599"},
+    {"ours, QPSK31: a reply 20 Hz down after 30 s, a neighbour 34 Hz down calling from 14 s before it, stopping while the reply is on", 30, -20, false, 45, -34, 14, 2, true, -8, 1, "name is bob qth is here"},
+    {"ours: a reply 30 Hz up after 30 s, a neighbour 44 Hz up calling from 10 s before it, stopping while the reply is on", 30, 30, false, 45, 44, 10, 1, true, -8, 0, "599 599 how copy"},
+    {"ours: a reply 10 Hz up after 4 s, a neighbour 35 Hz up calling from 10 s before it", 4, 10, false, 45, 35, 10, 2, true, -8, 0, "k1abc tnx for the call"},
+    {"ours: a reply 20 Hz down after 30 s, a neighbour 40 Hz down calling from 6 s before it", 30, -20, false, 45, -40, 6, 1, true, -8, 0, "is bob qth is here"},
+    {"ours, QPSK31: a reply 20 Hz down after 4 s, a neighbour 45 Hz down calling from 10 s before it", 4, -20, false, 45, -45, 10, 1, true, -8, 1, "is bob qth is here"},
+    {"a reply 40 Hz up after our over, a neighbour 58 Hz up (beyond the range) calling from 1.4 s before it", 4, 40, true, 45, 58, 1.4, 1, false, -8, 0, "brown fox"},
+    {"ours: a reply 40 Hz down after 4 s, a neighbour 61 Hz down (beyond the range) calling from 1.4 s before it", 4, -40, false, 45, -61, 1.4, 3, true, -8, 0, "qth is here rst 599"},
+    {"ours: a reply 40 Hz up after 4 s, a neighbour 58 Hz up (beyond the range) calling from 3 s before it", 4, 40, false, 45, 58, 3, 3, true, -8, 0, "k1abc tnx for the call"},
+    {"ours, QPSK31: a reply 40 Hz down after 30 s, a neighbour 57 Hz down (beyond the range) calling from 10 s before it", 30, -40, false, 45, -57, 10, 3, true, -8, 1, "599 599 how copy"},
+    {"ours: a reply 30 Hz up after 4 s, a neighbour 44 Hz up calling from 10 s before it, stopping while the reply is on (14 Hz from the loops left on it)", 4, 30, false, 45, 44, 10, 3, true, -8, 0, "is bob qth is here"},
+};
+
+} // namespace
+
+// Each row of the table is a test of its own, so that shards of them run side by side.
+class QsoTable : public ::testing::TestWithParam<QsoCase> {};
+
+TEST_P(QsoTable, AReplyAndAReturningStationAreCopiedWhereTheyCome)
 {
-    // A QSO with AFC on and the squelch as the program starts: the first 20 s of the recording on
-    // the tuned frequency (long enough to hold the channel), quiet, and the same 20 s again some
-    // hertz away. The old receiver held the channel where the first station had been and printed
-    // a line beside the reply as garbage.
     const std::string text = sentText();
     const auto recording = peerRecordingStart(20);
-    // Without AFC the channel cannot reach the reply: the loops hold a line beside it, which
-    // is no signal to copy, and nothing is printed.
-    // A neighbour just beyond the range, calling in the quiet, puts one of its idle's tones inside
-    // it: the channel went there, and held the reply's lower tone instead of the reply (in the
-    // noise of seed 2; the tone and the noise beside it made an idle).
-    // A neighbour two symbol rates from the reply, starting with it: one tone of each idle made
-    // a pair between them as clear as an idle, and the search took it (or passed the reply's
-    // idle over as beside it), and held the loops where the station had been.
-    // ours: the stations are our transmitter's, each with its own text (and the SNR given): a
-    // neighbour calling 44 Hz down in the quiet took the loops, and the reply's idle beside its
-    // text was never seen: the reply was lost to the end. With a neighbour just beyond the range,
-    // the reply's carrier, found in one place search after search, was taken for a line beside it
-    // (the text's power either side of it decided), and the reply was copied only at its end.
-    // In QPSK31 too a neighbour calling in the quiet took the loops and kept them: the reply's idle
-    // beside its text was never seen, and only the neighbour was printed.
-    // A reply 31.25 Hz from a neighbour followed in the quiet has its carrier where the neighbour's
-    // own lines fall (two steps of them): it was passed over as one of them until the neighbour stopped.
-    // A reply 3 Hz nearer where the operator tuned than a neighbour calling on the other side was
-    // not nearer enough, and the neighbour was printed to its end.
-    // A reply taken while the loops follow a neighbour was read at the neighbour's symbol timing
-    // (half a symbol off): its first word was lost while the timing crept over. late: the reply
-    // starts so many samples after the block, off the first station's symbol timing.
-    // The loops where the station had been, a neighbour farther off as strong as the reply: the
-    // search found the neighbour's line as often as the reply's, and the reply's never stayed the
-    // strongest long enough to be taken.
-    // A QPSK31 reply starting while the loops follow a neighbour calling in the quiet, with one of
-    // its idle's tones in the neighbour's spectrum, was passed over as a pair of the neighbour's
-    // text lines: the neighbour was printed to its end. A pair of lines between a reply's carrier and
-    // such a neighbour, its middle 7 Hz from the reply's carrier, was taken for an idle nearer where
-    // the operator tuned, and nothing was read for seconds. A reply 14 Hz from that neighbour has its
-    // middle where a tone of the neighbour's idle would be: it was passed over until the neighbour
-    // stopped. neighbourIdle: the neighbour idles so long first. A weak reply whose opening idle
-    // was lost (skip: it comes in so many seconds into its over) puts its carrier's line under the
-    // detection level, though in one place search after search: it was never taken. A reply 32 Hz
-    // from a neighbour followed has one tone of its idle in the body of the neighbour's text, which
-    // stands far less over the power around it than the other tone: the idle was passed over as
-    // unbalanced, and the neighbour printed. Our over while the loops followed a neighbour taken in
-    // the quiet sent them back where the station had been with the last second still mixed where
-    // they were: an idle the search found in that was taken for the station back, and the reply
-    // was never read. A weak reply without its opening idle, taken by its carrier's line beside a
-    // neighbour followed, was put on a line of its envelope (the strongest of the three in the last
-    // block), and garbage printed. A weak reply's opening idle beside a neighbour followed stood
-    // under the level of a clear idle in each block it was seen, or in QPSK31 in all but one: the
-    // neighbour was printed to its end. A weak QPSK31 reply was placed by its idle as it began,
-    // with the second of noise before it: 0.3 Hz off, its first characters were lost. A weak
-    // QPSK31 reply is found a second or so after it begins: its first words were lost while the
-    // loops pulled in on its text. A weak QPSK31 reply's opening idle beside a neighbour followed
-    // stood over a faint idle's level but under a clear one's, in the same place block after block:
-    // the neighbour was printed to its end. A QPSK31 reply 30 Hz off, its idle placed a few tenths
-    // beyond, was not taken as the reply, and a neighbour 20 Hz beyond it drowning it took the loops.
-    // A neighbour 40 Hz off that began calling before the station's end reached into its band with
-    // its skirts: the station was held "on the air", and the reply never listened for. A weak
-    // reply's opening idle beside a neighbour's text, the loops where the station had been, stood
-    // under a clear idle's level in every block: the reply was found by its carrier 8 s late.
-    // A neighbour followed in the quiet that stopped while a reply without its opening idle was on
-    // left the reply's carrier half a symbol rate from the loops: it was passed over as the
-    // neighbour's line for two seconds. Loops held at the edge of the range by a neighbour just
-    // beyond it took a pair of noise lines nearer for the reply's idle, and the reply was lost.
-    // The reply's carrier after a neighbour followed stopped was wanted in one place for two
-    // seconds: its words were lost meanwhile, and where noise lifted a line elsewhere, all of them.
-    // QPSK loops left by such a neighbour slid onto a line of the reply's half a symbol rate from
-    // its carrier and printed garbage: the reply's carrier was passed over as a line of theirs.
-    // A weak QPSK31 reply's line, with the loops reading noise there, stood out in one search in
-    // two, never five running: it was found ten seconds late. BPSK31 loops held at the edge of the
-    // range beside the reply's sideband printed garbage to its end.
-    // A weak reply's carrier 25 Hz from a neighbour followed stood under the detection level in
-    // every other search: it was taken as the neighbour stopped, nine seconds late. A weak reply
-    // taken, read at a low quality beside a neighbour 20 Hz off, sent the loops searching: the
-    // neighbour's carrier, moved half a symbol rate to where both had power, passed for the
-    // reply's found again, and the loops went there. A weak QPSK31 reply's idle tones beside a
-    // neighbour's text stood clear in one search only: it was found by its text, sixteen seconds late.
-    // A weak reply 40 Hz off beside a neighbour 18-21 Hz beyond it and beyond the range: its idle
-    // was taken for text of a line of the neighbour's envelope, or never stood clear; it was found
-    // as the neighbour stopped, and nothing of it was printed. A weak BPSK31 reply's opening idle,
-    // one tone in a neighbour's text, stood clear in one search only: it was found by its carrier
-    // seconds later, its calls lost. A weak QPSK31 reply 40 Hz off, its opening idle spoiled by a
-    // neighbour beyond it, was found only by its closing idle, and garbage printed meanwhile. Loops
-    // left on a neighbour that stopped took a reply's carrier 14 Hz from them for a line of theirs
-    // beside, and sat at the edge of the range while the reply's words went by.
-    struct Case { const char* what; double quiet; double offset; bool over; int afc; double neighbour; double neighbourBefore; unsigned seed; bool ours = false; double snr = -8; int mode = 0; const char* opening = nullptr; int late = 0; double neighbourIdle = 0; double skip = 0; } cases[] = {
-        {"a reply 15 Hz up after 4 s", 4, 15, false, 45, 0, 0, 1},
-        {"the station back 8 Hz down after 30 s", 30, -8, false, 45, 0, 0, 1},
-        {"a reply 15 Hz down after our over", 4, -15, true, 45, 0, 0, 1},
-        {"a reply 15 Hz up, AFC off", 4, 15, false, 0, 0, 0, 1},
-        {"a reply on the same hertz, a neighbour 50 Hz down calling in the quiet", 4, 0, false, 45, -50, 3, 2},
-        {"a reply 4 Hz down after our over, a neighbour 58.5 Hz up starting with it", 4, -4, true, 45, 58.5, 0, 2},
-        {"ours, +10 dB: a reply 10 Hz down after 30 s, a neighbour 44 Hz down calling in the quiet", 30, -10, false, 45, -44, 12, 2, true, 10},
-        {"ours, +10 dB: the same, in other noise", 30, -10, false, 45, -44, 12, 3, true, 10},
-        {"ours, +10 dB: a reply 20 Hz up after 30 s, a neighbour 47 Hz up calling from 10 s before it", 30, 20, false, 45, 47, 10, 2, true, 10},
-        {"ours, QPSK31, +10 dB: a reply 10 Hz up after 30 s and our over, a neighbour 43 Hz up calling from 2 s before it", 30, 10, true, 45, 43, 2, 1, true, 10, 1},
-        {"ours, +10 dB: a reply 12 Hz up after our over, a neighbour 43.25 Hz up calling from 3 s before it (31.25 Hz from the reply)", 4, 12, true, 45, 43.25, 3, 1, true, 10},
-        {"ours: a reply 40 Hz down after 4 s, a neighbour 43 Hz up calling from 3 s before it", 4, -40, false, 45, 43, 3, 1, true},
-        {"ours, QPSK31: a reply 40 Hz down after 4 s, half a symbol later than the station before, a neighbour 43 Hz up calling from 3 s before it", 4, -40, false, 45, 43, 3, 1, true, -8, 1, "n0call de k1abc", 128},
-        {"+10 dB: a reply 20 Hz down after 30 s and our over, a neighbour 57 Hz down calling from 12 s before it", 30, -20, true, 45, -57, 12, 1, false, 10},
-        {"+10 dB: a reply 20 Hz up after 30 s, a neighbour 50 Hz up calling from 3 s before it", 30, 20, false, 45, 50, 3, 1, false, 10},
-        {"ours, QPSK31: a reply 20 Hz up after 30 s, a neighbour 40 Hz up calling from 16 s before it (its end, after the neighbour)", 30, 20, false, 45, 40, 16, 3, true, -8, 1, "qth is here rst 599 599 how copy"},
-        {"ours, QPSK31: a reply 15 Hz down after 4 s, a neighbour 40 Hz down calling from 2.8 s before it, after 3 s of idle", 4, -15, false, 45, -40, 2.8, 1, true, -8, 1, nullptr, 0, 3},
-        {"+10 dB: a reply 20 Hz up after 30 s and our over, a neighbour 50 Hz up calling from 3 s before it, after 3 s of idle", 30, 20, true, 45, 50, 3, 3, false, 10, 0, nullptr, 0, 3},
-        {"ours, QPSK31: a reply 26 Hz down after 30 s, a neighbour 40 Hz down calling from 17 s before it, after 3 s of idle (14 Hz from the reply)", 30, -26, false, 45, -40, 17, 3, true, -8, 1, nullptr, 0, 3},
-        {"-12 dB: a reply 15 Hz down after our over, its opening idle lost in a fade", 4, -15, true, 45, 0, 0, 2, false, -12, 0, "lazy dog", 0, 0, 2.5},
-        {"ours, QPSK31, +10 dB: a reply 10 Hz down after 4 s, a neighbour 42.3 Hz down calling from 3.5 s before it, after 3 s of idle", 4, -10, false, 45, -42.3, 3.5, 2, true, 10, 1, nullptr, 0, 3},
-        {"ours, QPSK31, +10 dB: a reply 10 Hz up after 6 s and our over, a neighbour 42.3 Hz up calling from 3.5 s before it, after 3 s of idle", 6, 10, true, 45, 42.3, 3.5, 2, true, 10, 1, nullptr, 0, 3},
-        {"ours, -13 dB: a reply 7 Hz up after our over, its opening idle lost, a neighbour 43 Hz down calling from 0.5 s before it", 4, 7, true, 45, -43, 0.5, 2, true, -13, 0, "qth is here", 0, 3, 1.2},
-        {"ours, -13 dB: a reply 10 Hz down after 4 s, a neighbour 44 Hz down calling from 2 s before it", 4, -10, false, 45, -44, 2, 9, true, -13, 0, "qth is here"},
-        {"ours, QPSK31, -13 dB: a reply 15 Hz up after 30 s, a neighbour 45 Hz up calling from 3 s before it, after 3 s of idle", 30, 15, false, 45, 45, 3, 1, true, -13, 1, "qth is here", 0, 3},
-        {"ours, QPSK31, -13 dB: a reply 40 Hz down after 4 s", 4, -40, false, 45, 0, 0, 1, true, -13, 1, "n0call de k1abc"},
-        {"ours, QPSK31, -13 dB: a reply 30 Hz up after 4 s", 4, 30, false, 45, 0, 0, 6, true, -13, 1, "n0call de k1abc"},
-        {"ours, QPSK31, -13 dB: a reply 10 Hz down after 4 s, a neighbour 41 Hz down calling from 3 s before it, after 3 s of idle", 4, -10, false, 45, -41, 3, 4, true, -13, 1, "name is bob", 0, 3},
-        {"ours, QPSK31, +10 dB: a reply 30 Hz up after 30 s, a neighbour 50 Hz up calling from 6 s before it, after 3 s of idle", 30, 30, false, 45, 50, 6, 1, true, 10, 1, "how copy", 0, 3},
-        {"ours, +10 dB: a reply 30 Hz up after 4 s, a neighbour 40.6 Hz up calling from 8 s before it (before the station's end)", 4, 30, false, 45, 40.6, 8, 1, true, 10, 0, "599 599 how copy"},
-        {"-11 dB: a reply 25 Hz up after our over, a neighbour 48 Hz up from 4 s before it", 4, 25, true, 45, 48, 4, 6, false, -11, 0, "quick brown fox"},
-        {"ours, +10 dB: a reply 25 Hz up after 30 s, its opening idle lost, a neighbour 42 Hz up calling from 19 s before it, after 3 s of idle", 30, 25, false, 45, 42, 19, 4, true, 10, 0, "call name is bob", 0, 3, 1.5},
-        {"ours, +10 dB: a reply 30 Hz down after 30 s, its opening idle lost, a neighbour 45.6 Hz down (beyond the range) calling from 16 s before it, after 3 s of idle", 30, -30, false, 45, -45.6, 16, 1, true, 10, 0, "name is bob", 0, 3, 1.5},
-        {"ours: a reply 30 Hz up after 30 s, a neighbour 42 Hz up calling from 14 s before it, stopping while the reply is on", 30, 30, false, 45, 42, 14, 1, true, -8, 0, "the call name is bob"},
-        {"ours, QPSK31, +10 dB: a reply 20 Hz up after 30 s, a neighbour 34 Hz up calling from 10 s before it, stopping while the reply is on", 30, 20, false, 45, 34, 10, 1, true, 10, 1, "is here rst 599"},
-        {"ours, QPSK31: a reply 20 Hz down after 30 s, a neighbour 34 Hz down calling from 14 s before it, stopping while the reply is on", 30, -20, false, 45, -34, 14, 2, true, -8, 1, "name is bob qth is here"},
-        {"ours: a reply 30 Hz up after 30 s, a neighbour 44 Hz up calling from 10 s before it, stopping while the reply is on", 30, 30, false, 45, 44, 10, 1, true, -8, 0, "599 599 how copy"},
-        {"ours: a reply 10 Hz up after 4 s, a neighbour 35 Hz up calling from 10 s before it", 4, 10, false, 45, 35, 10, 2, true, -8, 0, "k1abc tnx for the call"},
-        {"ours: a reply 20 Hz down after 30 s, a neighbour 40 Hz down calling from 6 s before it", 30, -20, false, 45, -40, 6, 1, true, -8, 0, "is bob qth is here"},
-        {"ours, QPSK31: a reply 20 Hz down after 4 s, a neighbour 45 Hz down calling from 10 s before it", 4, -20, false, 45, -45, 10, 1, true, -8, 1, "is bob qth is here"},
-        {"a reply 40 Hz up after our over, a neighbour 58 Hz up (beyond the range) calling from 1.4 s before it", 4, 40, true, 45, 58, 1.4, 1, false, -8, 0, "brown fox"},
-        {"ours: a reply 40 Hz down after 4 s, a neighbour 61 Hz down (beyond the range) calling from 1.4 s before it", 4, -40, false, 45, -61, 1.4, 3, true, -8, 0, "qth is here rst 599"},
-        {"ours: a reply 40 Hz up after 4 s, a neighbour 58 Hz up (beyond the range) calling from 3 s before it", 4, 40, false, 45, 58, 3, 3, true, -8, 0, "k1abc tnx for the call"},
-        {"ours, QPSK31: a reply 40 Hz down after 30 s, a neighbour 57 Hz down (beyond the range) calling from 10 s before it", 30, -40, false, 45, -57, 10, 3, true, -8, 1, "599 599 how copy"},
-        {"ours: a reply 30 Hz up after 4 s, a neighbour 44 Hz up calling from 10 s before it, stopping while the reply is on (14 Hz from the loops left on it)", 4, 30, false, 45, 44, 10, 3, true, -8, 0, "is bob qth is here"},
-    };
     const std::string ours[] = {"cq cq cq de n0call n0call n0call pse k the quick brown fox jumps over the lazy dog 0123456789 pse k",
                                 "n0call de k1abc k1abc tnx for the call name is bob qth is here rst 599 599 how copy? btu",
                                 "cq dx cq dx de w9xyz w9xyz w9xyz pse k cq dx cq dx de w9xyz w9xyz pse k"};
-    for (const auto& c : cases) {
-        std::vector<float> sound = c.ours ? transmission(ours[0], c.mode, 1000) : recording;
-        sound.resize((sound.size() + std::size_t(c.quiet * 8000)) / 1024 * 1024 + 1024, 0.0f);
-        const std::size_t replyAt = sound.size();
-        auto reply = c.ours ? transmission(ours[1], c.mode, 1000 + c.offset) : shifted(recording, c.offset);
-        reply.erase(reply.begin(), reply.begin() + std::ptrdiff_t(c.skip * 8000));
-        sound.resize(sound.size() + std::size_t(c.late), 0.0f);
-        sound.insert(sound.end(), reply.begin(), reply.end());
-        sound.resize(sound.size() + 8000, 0.0f);
-        if (c.neighbour != 0) {
-            const auto neighbour = c.neighbourIdle > 0 ? calling(ours[2], c.mode, 1000 + c.neighbour, c.neighbourIdle)
-                                   : c.ours ? transmission(ours[2], c.mode, 1000 + c.neighbour) : shifted(recording, c.neighbour);
-            const std::size_t from = replyAt - std::size_t(c.neighbourBefore * 8000);
-            for (std::size_t i = 0; i < neighbour.size() && from + i < sound.size(); ++i)
-                sound[from + i] += neighbour[i];
-        }
-        addNoise(sound, c.ours ? signalPower(reply, 1e-3) : 14500.0 * 14500.0, c.snr, c.seed);
-        psk::Receiver rx;
-        rx.setChannelCount(1);
-        rx.channel(0).setMode(c.mode);
-        rx.channel(0).setAfcLimit(c.afc ? 100 : 0);
-        rx.channel(0).setSquelch(19, 1);
-        rx.channel(0).setFrequency(1000, c.afc);
-        std::array<psk::RxOutput, psk::Receiver::kChannels> out;
-        std::string first, second;
-        for (std::size_t pos = 0; pos < sound.size(); pos += 1024) {
-            if (c.over && pos == replyAt - 1024 * 8) // our over, through the receiver's transmit switch
-                for (int block = 0; block < 80; ++block)
-                    rx.showTransmit(sound.data(), 1024);
-            for (auto& o : out)
-                o = {};
-            rx.process(sound.data() + pos, int(std::min<std::size_t>(1024, sound.size() - pos)), out);
-            for (int ch : out[0].chars)
-                (pos < replyAt ? first : second) += char(ch);
-        }
-        const std::string opening = c.opening ? c.opening : c.ours ? "the call name is bob qth is here" : text.substr(4, 35); // "quick brown fox jumps over the lazy"
-        EXPECT_NE(first.find(c.ours ? "the quick brown fox" : opening), std::string::npos) << c.what << ": " << first;
-        if (c.afc)
-            EXPECT_NE(second.find(opening), std::string::npos) << c.what << ": " << second;
-        else
-            EXPECT_LE(second.size(), 5u) << c.what << ": " << second;
+    const QsoCase& c = GetParam();
+    std::vector<float> sound = c.ours ? transmission(ours[0], c.mode, 1000) : recording;
+    sound.resize((sound.size() + std::size_t(c.quiet * 8000)) / 1024 * 1024 + 1024, 0.0f);
+    const std::size_t replyAt = sound.size();
+    auto reply = c.ours ? transmission(ours[1], c.mode, 1000 + c.offset) : shifted(recording, c.offset);
+    reply.erase(reply.begin(), reply.begin() + std::ptrdiff_t(c.skip * 8000));
+    sound.resize(sound.size() + std::size_t(c.late), 0.0f);
+    sound.insert(sound.end(), reply.begin(), reply.end());
+    sound.resize(sound.size() + 8000, 0.0f);
+    if (c.neighbour != 0) {
+        const auto neighbour = c.neighbourIdle > 0 ? calling(ours[2], c.mode, 1000 + c.neighbour, c.neighbourIdle)
+                               : c.ours ? transmission(ours[2], c.mode, 1000 + c.neighbour) : shifted(recording, c.neighbour);
+        const std::size_t from = replyAt - std::size_t(c.neighbourBefore * 8000);
+        for (std::size_t i = 0; i < neighbour.size() && from + i < sound.size(); ++i)
+            sound[from + i] += neighbour[i];
     }
+    addNoise(sound, c.ours ? signalPower(reply, 1e-3) : 14500.0 * 14500.0, c.snr, c.seed);
+    psk::Receiver rx;
+    rx.setChannelCount(1);
+    rx.channel(0).setMode(c.mode);
+    rx.channel(0).setAfcLimit(c.afc ? 100 : 0);
+    rx.channel(0).setSquelch(19, 1);
+    rx.channel(0).setFrequency(1000, c.afc);
+    std::array<psk::RxOutput, psk::Receiver::kChannels> out;
+    std::string first, second;
+    for (std::size_t pos = 0; pos < sound.size(); pos += 1024) {
+        if (c.over && pos == replyAt - 1024 * 8) // our over, through the receiver's transmit switch
+            for (int block = 0; block < 80; ++block)
+                rx.showTransmit(sound.data(), 1024);
+        for (auto& o : out)
+            o = {};
+        rx.process(sound.data() + pos, int(std::min<std::size_t>(1024, sound.size() - pos)), out);
+        for (int ch : out[0].chars)
+            (pos < replyAt ? first : second) += char(ch);
+    }
+    const std::string opening = c.opening ? c.opening : c.ours ? "the call name is bob qth is here" : text.substr(4, 35); // "quick brown fox jumps over the lazy"
+    EXPECT_NE(first.find(c.ours ? "the quick brown fox" : opening), std::string::npos) << c.what << ": " << first;
+    if (c.afc)
+        EXPECT_NE(second.find(opening), std::string::npos) << c.what << ": " << second;
+    else
+        EXPECT_LE(second.size(), 5u) << c.what << ": " << second;
 }
+
+INSTANTIATE_TEST_SUITE_P(PeerRecordings, QsoTable, ::testing::ValuesIn(kQsoCases));
 
 TEST(PeerRecordings, CopiedAgainAfterAStrongNeighbourStops)
 {

@@ -810,9 +810,12 @@ void RxChannel::acquire()
     // within the search's reach, a hertz: loops left where a neighbour followed had stopped took a
     // reply's carrier 13.9 Hz from them for a line of theirs, sat at the edge of the range, and the
     // reply was found a dozen seconds late. On text they read, a neighbour's carrier starting 13.7 Hz
-    // off still passes for a line of theirs: taken, it cost a reply clicked on most of its text.)
+    // off still passes for a line of theirs: taken, it cost a reply clicked on most of its text. So
+    // does a line 14.4 Hz from loops held at the edge of the range, 0.6 Hz from a signal beyond it
+    // that they follow: its envelope's line, which took them from where the reply came.)
     const double away = std::abs(hz - nco_.frequency());
-    const double sideHz = listening_ && !text_.copying() ? kSideLineHz : kTheirsHz;
+    const bool atEdge = std::abs(nco_.frequency() - setHz_) >= afcRange_ - 0.05;
+    const double sideHz = listening_ && !text_.copying() && !atEdge ? kSideLineHz : kTheirsHz;
     const bool beside = away <= 2 || std::abs(away - kBaud / order) <= sideHz;
     if (parked_ && away <= 2 && !weak && !quietAt(homeHz_)) {
         // The station held, back (out of a deep fade, or its next over on the same frequency):

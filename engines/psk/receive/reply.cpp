@@ -120,8 +120,11 @@ void RxChannel::holdOrRelease(int n)
     }
     tryBeside();
     // Where the station is read moves with the loops while they read it; but not by a step to
-    // loops a symbol rate from a strong signal, where they read its text.
-    if (taken_ || (!qpsk && text_.copying()))
+    // loops a symbol rate from a strong signal, where they read its text. (While they read it now:
+    // under a neighbour 20 dB stronger 40 Hz off, garbage read as text for half a minute at a
+    // quality of noise, where it was read went along with the loops a hertz at a time, the hold
+    // with it, and they ended 15.6 Hz from the station, on its sideband, when the neighbour stopped.)
+    if (taken_ || (!qpsk && reading()))
         homeHz_ = nco_.frequency();
     else if (qpsk && reading() && readHere && (std::abs(readHz_ - homeHz_) <= kHomeStepHz || !image(readHz_, 4)))
         homeHz_ = readHz_;

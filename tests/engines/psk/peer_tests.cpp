@@ -424,21 +424,24 @@ INSTANTIATE_TEST_SUITE_P(PeerRecordings, QsoTable, ::testing::ValuesIn(kQsoCases
 
 TEST(PeerRecordings, CopiedAgainAfterAStrongNeighbourStops)
 {
-    // A weak QPSK31 station (the recording at -13 dB) and a neighbour 20 dB stronger, from 14 s:
-    // 12 s of idle, its call, 12 s of idle. Without AFC the neighbour dragged the loops off the
+    // A weak station (a recording) and a neighbour 20 dB stronger, from 14 s: 12 s of idle, its
+    // call, 12 s of idle. QPSK31 at -13 dB: without AFC the neighbour dragged the loops off the
     // station, and they stayed lost to the end; with AFC a tone of its idle held them a hertz or
     // so off, and where the station had been read went along. 35 Hz up they were lost half a hertz
     // off where it had been read (nearer than they were sent back from) for ten seconds after the
-    // neighbour. The end of the text is copied, AFC off and on.
+    // neighbour. BPSK31 at -8 dB, 40 Hz off: the garbage decoded under the neighbour read as text,
+    // where the station was read followed the loops towards the neighbour, and once it had stopped
+    // they sat on the station's sideband. The end of the text is copied, AFC off and on.
     const std::string text = sentText();
     const std::string end = text.substr(text.size() - 60, 50); // from some 5 s after the neighbour
-    auto station = recording("qpsk31-1000hz.wav");
-    const double power = signalPower(station);
-    struct Case { double away; std::vector<unsigned> seeds; } cases[] = {{30, {1, 2, 3, 4, 5}}, {35, {3, 4}}};
+    struct Case { int mode; double snr, away; std::vector<unsigned> seeds; } cases[] = {
+        {1, -13, 30, {1, 2, 3, 4, 5}}, {1, -13, 35, {3, 4}}, {0, -8, 40, {1}}, {0, -8, -40, {14}}};
     for (const auto& c : cases) {
+        auto station = recording(c.mode ? "qpsk31-1000hz.wav" : "bpsk31-1000hz.wav");
+        const double power = signalPower(station);
         psk::Transmitter tx(10 * std::sqrt(power / 0.375)); // our signal's power is 3/8 of its peak's square
         tx.setFrequency(1000 + c.away);
-        tx.start(1);
+        tx.start(c.mode);
         std::vector<float> call, block(1024);
         std::vector<psk::TxEvent> events;
         const std::string cq = "CQ CQ CQ de N0CALL N0CALL N0CALL pse K";
@@ -460,9 +463,10 @@ TEST(PeerRecordings, CopiedAgainAfterAStrongNeighbourStops)
                 auto sound = station;
                 for (std::size_t i = 0; i < call.size() && 14 * 8000 + i < sound.size(); ++i)
                     sound[14 * 8000 + i] += call[i];
-                addNoise(sound, power, -13, seed);
-                const std::string got = receive(sound, {{1000, 1, afc}})[0];
-                EXPECT_NE(got.find(end), std::string::npos) << c.away << " Hz up, AFC " << afc << ", seed " << seed << ": " << got;
+                addNoise(sound, power, c.snr, seed);
+                const std::string got = receive(sound, {{1000, c.mode, afc}})[0];
+                EXPECT_NE(got.find(end), std::string::npos)
+                    << (c.mode ? "QPSK31 " : "BPSK31 ") << c.away << " Hz, AFC " << afc << ", seed " << seed << ": " << got;
             }
     }
 }

@@ -437,7 +437,7 @@ void RxChannel::checkSideband()
     if (sidebandVotes_ < 2)
         return;
     sidebandVotes_ = 0;
-    if (afcOn() && (!home_ || (taken_ && !takenByIdle_)) && !parked_) {
+    if (afcOn() && (!home() || (taken() && !takenByIdle_)) && !parked()) {
         startOn(hz + (j - 1) * kBaud / order, std::arg(l[std::size_t(j)]) / order);
         replay_ = false; // (the same signal, whose text was printed as it came)
     } else {
@@ -457,10 +457,10 @@ double RxChannel::followed(double hz) const
     // was read moves with it), and while it cannot be read (a neighbour stronger than it over
     // it, a fade) they stay within 2 Hz of where it was read last, so that no neighbour drags
     // them away and they are on it the moment it can be read again.
-    if (home_ && !taken_) {
+    if (home() && !taken()) {
         const double hold = text_.copying() ? kFreePullHz : kHeldHz;
         hz = std::clamp(hz, homeHz_ - hold, homeHz_ + hold);
-    } else if (parked_) {
+    } else if (parked()) {
         hz = std::clamp(hz, homeHz_ - kHeldHz, homeHz_ + kHeldHz);
     }
     return hz;
@@ -545,12 +545,12 @@ void RxChannel::startOn(double hz, double phase)
     phase = wrapPhase(phase + 2 * kPi * (foundHz_ - nco_.frequency()) * delay);
     // (The station held, found again where it was read, keeps the timing the loop has followed
     // it with: beside a strong neighbour the last second mixes in the neighbour's.)
-    if (!home_ || std::abs(foundHz_ - homeHz_) > kHomeHz)
+    if (!home() || std::abs(foundHz_ - homeHz_) > kHomeHz)
         timingOf(foundHz_);
     retune(foundHz_);
     restart(phase);
-    replay_ = listening_;
-    parked_ = false;
+    replay_ = listening();
+    follow();
     acquire_ = 0; // the search measured the frequency closer than the pull would
 }
 
@@ -576,20 +576,20 @@ void RxChannel::acquire()
         // With the loops still where the station was, a weak reply's idle beside a neighbour's text
         // may never stand clear: seen faint, with its own line, twice in the same place within a
         // second, it is the reply's. Missed, the reply was found by its carrier seconds later.)
-        const bool faint = idleFound && listening_ && parked_ && idle >= kFaintIdle && idle < kClearIdle && idleLine(idleHz);
+        const bool faint = idleFound && listening() && parked() && idle >= kFaintIdle && idle < kClearIdle && idleLine(idleHz);
         faintTwice = faintReply_.again(faint, idleHz);
-        idleFound = idleFound && (idle >= kClearIdle || (listening_ && replyIdle_.near(idleHz)) || faintTwice);
+        idleFound = idleFound && (idle >= kClearIdle || (listening() && replyIdle_.near(idleHz)) || faintTwice);
     } else {
         faintReply_.again(false, 0);
     }
     if (idleFound) {
         // The strongest idle; but of two, the one nearer where the operator tuned is the reply.
         // (QPSK text has no second-order line to tell a pair of its lines from an idle by.)
-        if (!nearestIdle(idleHz, idlePhase, idle) && listening_)
+        if (!nearestIdle(idleHz, idlePhase, idle) && listening())
             sharedNearer(idleHz, idlePhase, idle, weaker);
-        idleFound = !idleImage(idleHz, idle) && !(listening_ && !qpsk && inText(idleHz, strongest2));
+        idleFound = !idleImage(idleHz, idle) && !(listening() && !qpsk && inText(idleHz, strongest2));
     }
-    if (!idleFound && qpsk && listening_ && parked_ && place2.strength >= kDetect && replyIdle_.near(place2.hz)) {
+    if (!idleFound && qpsk && listening() && parked() && place2.strength >= kDetect && replyIdle_.near(place2.hz)) {
         // (QPSK's second-order line, which its idle alone puts at its carrier, where a clear idle
         // was seen a moment ago is that idle still: beside a neighbour's text a weak reply's idle
         // tones stood clear in one search, its line in those after, and it was found by its text
@@ -598,7 +598,7 @@ void RxChannel::acquire()
         idleFound = true;
         idleHz = place2.hz;
         idlePhase = std::arg(lines(2, idleHz, true, noise)[1]) / 2;
-    } else if (!idleFound && !qpsk && listening_ && parked_ && replyIdle_.hz() > 0 && replyIdle_.strength() >= kClearIdle &&
+    } else if (!idleFound && !qpsk && listening() && parked() && replyIdle_.hz() > 0 && replyIdle_.strength() >= kClearIdle &&
                std::abs(replyIdle_.hz() - homeHz_) > kHomeHz && idleLine(replyIdle_.hz()) && ownLine(replyIdle_.hz())) {
         // (So is BPSK's line there, which its text goes on putting at its carrier after the idle:
         // a weak reply's opening idle, one tone in a neighbour's text, stood clear in one search,
@@ -656,7 +656,7 @@ void RxChannel::acquire()
     const Line& strongest = qpsk ? strongest4 : strongest2;
     const double step = kBaud / (qpsk ? 4 : 2), apart = std::abs(place.hz - strongest.hz);
     const bool stepsAway = apart > 1 && std::abs(apart - step * std::round(apart / step)) < 1 && place.strength < strongest.strength;
-    if (parked_ && !home_ && !idleFound && !(found && std::abs(hz - setHz_) <= kPlaceHz + 1) && place.strength >= kDetect &&
+    if (parked() && !home() && !idleFound && !(found && std::abs(hz - setHz_) <= kPlaceHz + 1) && place.strength >= kDetect &&
         (!qpsk || searchBlocks_ >= kTextSearchBlocks) && !stepsAway && !image(place.hz, qpsk ? 4 : 2)) {
         found = true;
         weak = false;
@@ -681,7 +681,7 @@ void RxChannel::acquire()
         const double carrier = weak ? hz : centre(order, hz, ignored);
         if (std::abs(carrier - setHz_) > afcRange_) {
             found = false;
-        } else if (listening_ && carrier != hz) {
+        } else if (listening() && carrier != hz) {
             // Listening for the reply, the text of a signal that began without the loops on it
             // lifts the lines beside its carrier as often as the carrier's: the loops go where the
             // signal has its body on both sides.
@@ -701,14 +701,14 @@ void RxChannel::acquire()
     // (Listening, the loops on a signal they read, at more than noise's quality, have what is nearest
     // where the operator tuned: a neighbour calling farther away is not the reply, however little
     // farther: a line of a neighbour's envelope 3.7 Hz beyond a reply took the loops from it.)
-    if (found && listening_ && !parked_ && ((text_.copying() && text_.current()) || (scaled(qualitySlow_) >= kRead && !readable_.garbage())) &&
+    if (found && listening() && !parked() && ((text_.copying() && text_.current()) || (scaled(qualitySlow_) >= kRead && !readable_.garbage())) &&
         std::abs(hz - setHz_) > std::abs(nco_.frequency() - setHz_) + kTheirsHz)
         found = weak = false;
     // (A weak BPSK reply whose idle was missed puts its carrier's line under the detection level in
     // its text, though in one place block after block, where noise lifts one only now and then:
     // near where the operator tuned it counts towards a carrier staying in one place all the same.)
     bool faint = false;
-    if (parked_ && !home_ && !idleFound && !found && !qpsk && place.strength >= kSteadyDetect &&
+    if (parked() && !home() && !idleFound && !found && !qpsk && place.strength >= kSteadyDetect &&
         std::abs(place.hz - setHz_) <= kPlaceHz && !stepsAway && !image(place.hz)) {
         faint = line = true;
         hz = lineHz = place.hz;
@@ -716,17 +716,17 @@ void RxChannel::acquire()
     // (Nor one farther off beside a neighbour, which spoils one of its idle's tones: its carrier's
     // line stands in the long average, in one place, over what noise lifts there. A weak reply 40 Hz
     // off beside a neighbour 18 Hz beyond it, beyond the range, was found as the neighbour stopped.)
-    if (!faint && parked_ && !home_ && !idleFound && !found && !qpsk && slowBlocks_ >= kSlowStart && slow2 >= kSlowSteady &&
+    if (!faint && parked() && !home() && !idleFound && !found && !qpsk && slowBlocks_ >= kSlowStart && slow2 >= kSlowSteady &&
         std::abs(slowHz2 - setHz_) <= afcRange_ && !image(slowHz2) && !beyondEnvelope(slowHz2)) {
         faint = line = true;
         hz = lineHz = slowHz2;
     }
-    if (parked_ && !home_ && !idleFound) {
+    if (parked() && !home() && !idleFound) {
         // (QPSK text's fourth-order lines beside the station's carrier, 7.8 Hz off, are its own.)
         const double away = std::abs(hz - homeHz_);
         const bool elsewhere = (found || faint) && away > kHomeHz;
         steady = steadyReply(line, hz, lineHz, elsewhere && !(order == 4 && std::abs(away - kBaud / 4) <= 2));
-        if (!steady && weak && listening_ && elsewhere && !whereAnswered(hz) && !lineOfOneBeyond(order, hz)) {
+        if (!steady && weak && listening() && elsewhere && !whereAnswered(hz) && !lineOfOneBeyond(order, hz)) {
             // (Farther off than a partner usually answers, a carrier in one place search after
             // search is not looked for; a weak QPSK signal's lines agreeing in the long average,
             // block after block, are a station all the same, unless they are a line of a signal
@@ -764,7 +764,7 @@ void RxChannel::acquire()
         } else if (elsewhere) {
             found = weak = false;
         }
-    } else if (found && home_ && (std::abs(hz - homeHz_) > kHomeHz || besideOther(hz, lineHz))) {
+    } else if (found && home() && (std::abs(hz - homeHz_) > kHomeHz || besideOther(hz, lineHz))) {
         found = weak = false;
     }
     ++searchBlocks_;
@@ -777,11 +777,11 @@ void RxChannel::acquire()
     // lasts a second or so, and beside a neighbour it is seen only now and then. Nor is a reply's
     // carrier while the loops, left by a neighbour that stopped, read noise: a weak QPSK reply's
     // line stood out in one block of two, never five running, and it was found ten seconds late.)
-    const bool nothing = listening_ && !taken_ && scaled(qualitySlow_) < kNothing;
-    const bool moving = qpsk && !fresh_ && !(listening_ && idleFound) && !nothing && std::abs(hz - nco_.frequency()) > kBaud / order + 2;
+    const bool nothing = listening() && !taken() && scaled(qualitySlow_) < kNothing;
+    const bool moving = qpsk && !fresh_ && !(listening() && idleFound) && !nothing && std::abs(hz - nco_.frequency()) > kBaud / order + 2;
     candidateRun_ = found && candidate_ > 0 && std::abs(hz - candidate_) < 1.0 ? candidateRun_ + 1 : 0;
     // (Listening, an idle seen again in the same place within a moment is the reply's.)
-    const bool idleAgain = replyIdle_.again(listening_ && idleFound, hz, idle);
+    const bool idleAgain = replyIdle_.again(listening() && idleFound, hz, idle);
     bool confirmed = weak || (found && (candidateRun_ >= (moving ? kMoveConfirm : 1) || idleAgain || (idleFound && faintTwice)));
     candidate_ = found ? hz : 0.0;
     if (!confirmed)
@@ -790,7 +790,7 @@ void RxChannel::acquire()
     // with the second of noise before it: a weak QPSK reply placed by that 0.3 Hz off was read only
     // once its loops had pulled in, its first words lost (a click a moment later, on a buffer
     // that began with the reply, placed it within a few hundredths).
-    if (qpsk && listening_ && parked_ && idleFound)
+    if (qpsk && listening() && parked() && idleFound)
         recentIdle(hz, phase, idle);
     candidate_ = 0;
     candidateRun_ = 0;
@@ -815,9 +815,9 @@ void RxChannel::acquire()
     // that they follow: its envelope's line, which took them from where the reply came.)
     const double away = std::abs(hz - nco_.frequency());
     const bool atEdge = std::abs(nco_.frequency() - setHz_) >= afcRange_ - 0.05;
-    const double sideHz = listening_ && !text_.copying() && !atEdge ? kSideLineHz : kTheirsHz;
+    const double sideHz = listening() && !text_.copying() && !atEdge ? kSideLineHz : kTheirsHz;
     const bool beside = away <= 2 || std::abs(away - kBaud / order) <= sideHz;
-    if (parked_ && away <= 2 && !weak && !quietAt(homeHz_)) {
+    if (parked() && away <= 2 && !weak && !quietAt(homeHz_)) {
         // The station held, back (out of a deep fade, or its next over on the same frequency):
         // it holds the channel again, and the loops that stayed with it go on undisturbed. (A line
         // that noise lifts there is no station.) Found by the idle its next over begins with, it
@@ -827,8 +827,7 @@ void RxChannel::acquire()
             startOn(hz, phase);
             homeHz_ = hz;
         }
-        home_ = true;
-        listening_ = parked_ = false;
+        stationBack();
         return;
     }
     // (Listening for the reply the loops hold nothing: an idle found half a symbol rate from them
@@ -836,12 +835,12 @@ void RxChannel::acquire()
     // answers, and a neighbour starting beside it sends them searching: the line half a symbol
     // rate from it, nearer where the operator tuned, is its own, and the sideband check keeps
     // them on its carrier.)
-    const bool following = listening_ && !parked_;
-    if (!fresh_ && !(parked_ && idleFound) &&
+    const bool following = listening() && !parked();
+    if (!fresh_ && !(parked() && idleFound) &&
         (weak ? away <= 1.0 : (order == 4 || blocks < kTextSearchBlocks || following) && beside))
         return;
     fresh_ = false;
-    if (home_)
+    if (home())
         homeHz_ = hz; // the station copied, found again (it may have drifted while unreadable)
     startOn(hz, phase);
     if (idleFound || steady)

@@ -124,7 +124,7 @@ bool RxChannel::idleSearch(double lowHz, double highHz, double& hz, double& phas
     // one tone is taken for none however weak: it is the tone of a neighbour's idle. So it is
     // while the reply is listened for: a neighbour's idle just beyond the range puts one tone
     // inside it, and the reply would find the loops there, on its own lower tone.)
-    if (weaker < kBalance && (strength >= kFineDetect || home_ || listening_))
+    if (weaker < kBalance && (strength >= kFineDetect || home() || listening()))
         return false;
     double band = 0;
     for (int k = best - tone - 6; k <= best + tone + 6; ++k)
@@ -174,7 +174,7 @@ void RxChannel::watchForIdle()
     double hz = 0, phase = 0, strength = 0, weaker = 0;
     const bool found = idleSearch(setHz_ - afcRange_, setHz_ + afcRange_, hz, phase, strength, weaker) &&
                        strength >= kFineDetect && weaker >= kBalance && std::abs(hz - nco_.frequency()) > kElsewhereHz &&
-                       !(listening_ && std::abs(hz - setHz_) >= std::abs(nco_.frequency() - setHz_)) && !idleImage(hz, strength);
+                       !(listening() && std::abs(hz - setHz_) >= std::abs(nco_.frequency() - setHz_)) && !idleImage(hz, strength);
     if (confirmedIdle(found, hz)) {
         startOn(hz, phase);
         takeAsReply(hz, true);

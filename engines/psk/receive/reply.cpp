@@ -76,14 +76,9 @@ void RxChannel::holdOrRelease(int n)
     // line as firmly; where they are is where the station is read.)
     const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
     const bool readHere = std::abs(readHz_ - nco_.frequency()) <= kHeldHz;
-    if (copiedFor_ >= kHoldSamples && std::abs(nco_.frequency() - setHz_) <= kPlaceHz) {
-        if (!home_)
-            homeHz_ = qpsk && readHere ? readHz_ : nco_.frequency();
-        home_ = true;
-        taken_ = false;
-        listening_ = false;
-    }
-    if (!home_) {
+    if (copiedFor_ >= kHoldSamples && std::abs(nco_.frequency() - setHz_) <= kPlaceHz)
+        holdStation();
+    if (!home()) {
         quietFor_ = 0;
         return;
     }
@@ -98,7 +93,7 @@ void RxChannel::holdOrRelease(int n)
     // for a moment: let go, they find the reply. A BPSK signal read as text for seconds since it
     // was taken is a station: one drowned by a neighbour 15 Hz from it, let go, was found again
     // only after the neighbour's closing idle had taken the loops, its next words lost.)
-    if (!taken_)
+    if (!taken())
         takenRead_ = false;
     else if ((qpsk && scaled(qualitySlow_) >= kReadWell) || (!qpsk && copiedFor_ >= kFirmSamples))
         takenRead_ = true;
@@ -112,8 +107,8 @@ void RxChannel::holdOrRelease(int n)
     // for half a second drowned it for eight; let go, the loops went back where the operator had
     // tuned, and the reply was found again, by its carrier, three seconds after the neighbour
     // had stopped. BPSK's loops, beside a neighbour, wander off a reply they read nothing of.)
-    const bool drowned = qpsk && taken_ && takenByIdle_ && !quietAt(homeHz_);
-    unreadFor_ = taken_ && ((!takenRead_ && !drowned && scaled(qualitySlow_) < kReadQuality) || (searching() && !text_.copying() && std::abs(nco_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
+    const bool drowned = qpsk && taken() && takenByIdle_ && !quietAt(homeHz_);
+    unreadFor_ = taken() && ((!takenRead_ && !drowned && scaled(qualitySlow_) < kReadQuality) || (searching() && !text_.copying() && std::abs(nco_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
     if (unreadFor_ >= kUnreadSamples) {
         drop();
         return;
@@ -124,13 +119,13 @@ void RxChannel::holdOrRelease(int n)
     // under a neighbour 20 dB stronger 40 Hz off, garbage read as text for half a minute at a
     // quality of noise, where it was read went along with the loops a hertz at a time, the hold
     // with it, and they ended 15.6 Hz from the station, on its sideband, when the neighbour stopped.)
-    if (taken_ || (!qpsk && reading()))
+    if (taken() || (!qpsk && reading()))
         homeHz_ = nco_.frequency();
     else if (qpsk && reading() && readHere && (std::abs(readHz_ - homeHz_) <= kHomeStepHz || !image(readHz_, 4)))
         homeHz_ = readHz_;
     // (Where it has been read at a signal's quality for seconds running is where it is: moments
     // of garbage read as text a hertz off take where it was read along, not this.)
-    firmFor_ = !taken_ && reading() && scaled(qualitySlow_) >= kSignalLevel ? firmFor_ + n : 0;
+    firmFor_ = !taken() && reading() && scaled(qualitySlow_) >= kSignalLevel ? firmFor_ + n : 0;
     if (firmHz_ <= 0 || firmFor_ >= kFirmSamples)
         firmHz_ = homeHz_;
     // (The noise around is measured from a second of sound, and at times a quarter of it reads
@@ -156,15 +151,13 @@ void RxChannel::drop()
     homeHz_ = setHz_;
 }
 
-void RxChannel::release()
+void RxChannel::forgetSignal()
 {
-    // What comes next is read afresh: the text meter would go on reading the station's text for
-    // seconds, and keep the search waiting. Until another signal is taken the loops stay where
-    // the station was (it may only have faded deeply for a while).
-    home_ = false;
-    taken_ = false;
-    listening_ = true;
-    parked_ = true;
+    // What was read of the signal before is forgotten: the text meters (they would go on reading
+    // its text for seconds, and keep the search waiting), the counts of how long it was read and
+    // quiet, and what the watches and the search saw of others.
+    text_.reset();
+    readable_.reset();
     firmHz_ = 0;
     copiedFor_ = 0;
     quietFor_ = 0;
@@ -176,13 +169,52 @@ void RxChannel::release()
     nearerLine_.clear();
     watchBlocks_ = 0;
     replyBeside_ = 0;
-    text_.reset();
-    readable_.reset();
+    unlocked_ = 0;
+}
+
+void RxChannel::tune()
+{
+    // The operator tuned: whatever was held before is no station of his now.
+    hold_ = Hold::Open;
+    forgetSignal();
+}
+
+void RxChannel::holdStation()
+{
+    // Read for long near where he tuned: the station holds the channel, and where it is read is
+    // where it is (a reply taken is so from now on, and no longer left for one nearer).
+    // (QPSK's loops may stay on a line beside the station, where they read nothing: it is where
+    // they last read its text, nearby.)
+    const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
+    if (!home())
+        homeHz_ = qpsk && std::abs(readHz_ - nco_.frequency()) <= kHeldHz ? readHz_ : nco_.frequency();
+    hold_ = Hold::Held;
+}
+
+void RxChannel::stationBack()
+{
+    // The station held, found again where it was and on the air: it holds the channel again.
+    hold_ = Hold::Held;
+}
+
+void RxChannel::follow()
+{
+    // Listening, the loops went to a signal found in the pause: they no longer rest where the
+    // station was, and it is copied until it is taken or one nearer starts.
+    if (hold_ == Hold::Parked)
+        hold_ = Hold::Following;
+}
+
+void RxChannel::release()
+{
+    // The reply is listened for, and read afresh. Until another signal is taken the loops stay
+    // where the station was (it may only have faded deeply for a while).
+    hold_ = Hold::Parked;
+    forgetSignal();
     searchWanted_ = true;
     searchBlocks_ = 0;
     candidate_ = 0;
     candidateRun_ = 0;
-    unlocked_ = 0;
     // (Loops on another signal, one taken in the pause, go back where the station was now: left to
     // the limit on where they may follow, they would jump there with the last second still mixed
     // at the old frequency, where a search finds an idle in whatever that leaves, and takes it for
@@ -261,12 +293,10 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     // to its end. A carrier's line is placed no better, and one of a neighbour's envelope 30.3 Hz
     // off would hold the channel; BPSK's idle, beside a neighbour, is placed worse.)
     const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
-    if (!listening_ || std::abs(hz - setHz_) > kPlaceHz + (byIdle && qpsk ? kPlacedHz : 0.0))
+    if (!listening() || std::abs(hz - setHz_) > kPlaceHz + (byIdle && qpsk ? kPlacedHz : 0.0))
         return;
-    home_ = true;
-    taken_ = true;
+    hold_ = Hold::Taken;
     takenByIdle_ = byIdle;
-    listening_ = false;
     homeHz_ = hz;
     readHz_ = hz;
     quietFor_ = 0;
@@ -297,7 +327,7 @@ bool IdleSighting::again(bool found, double hz, double strength)
 bool RxChannel::nearestIdle(double& hz, double& phase, double& strength)
 {
     // Another idle nearer where the operator tuned (a clear one: both its tones), and again.
-    const double there = home_ ? homeHz_ : setHz_;
+    const double there = home() ? homeHz_ : setHz_;
     bool moved = false;
     for (int i = 0; i < 4; ++i) {
         const double d = std::abs(hz - there) - kNearerHz;
@@ -461,7 +491,7 @@ void RxChannel::watchNearerLine(double d)
     // (A signal followed that was not the reply and has gone, the loops reading noise, puts no
     // lines anywhere: a neighbour stopped, and the loops wandering off where it had been left the
     // reply's carrier half a symbol rate from them, passed over as one of its lines for seconds.)
-    const bool gone = !taken_ && scaled(qualitySlow_) < kGoneQuality;
+    const bool gone = !taken() && scaled(qualitySlow_) < kGoneQuality;
     auto followedLine = [&](double hz) {
         if (gone)
             return false;
@@ -569,7 +599,7 @@ void RxChannel::tryBeside()
 {
     // A QPSK reply taken by its carrier's line, on which the loops decode garbage: they are on a
     // line beside, and go to the other one it was told from.
-    if (!taken_ || replyBeside_ <= 0)
+    if (!taken() || replyBeside_ <= 0)
         return;
     if (text_.copying()) {
         replyBeside_ = 0;
@@ -579,7 +609,7 @@ void RxChannel::tryBeside()
             return;
         double noise = 0;
         startOn(hz, std::arg(lines(4, hz, true, noise)[1]) / 4);
-        listening_ = true;
+        hold_ = Hold::Following; // (the reply taken again, on the line beside)
         takeAsReply(hz);
     }
 }

@@ -93,24 +93,7 @@ void RxChannel::setFrequency(double hz, int afcRange)
     retune(setHz_);
     searchWanted_ = afcRange_ > 0;
     fresh_ = true;
-    unlocked_ = 0;
-    text_.reset();
-    readable_.reset();
-    home_ = false;
-    taken_ = false;
-    listening_ = false;
-    parked_ = false;
-    firmHz_ = 0;
-    copiedFor_ = 0;
-    quietFor_ = 0;
-    steadyScore_ = 0;
-    replyIdle_.clear();
-    faintReply_.clear();
-    nearerIdle_.clear();
-    faintIdle_.clear();
-    nearerLine_.clear();
-    watchBlocks_ = 0;
-    replyBeside_ = 0;
+    tune();
     overSent_ = false;
     garbledFor_ = 0;
     readHz_ = setHz_;
@@ -217,18 +200,18 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
         fineSearch();
         freeRecover(n);
     } else if (afcOn()) {
-        if (!home_ && !fresh_ && sinceRetune_ >= kSearchMinimum)
+        if (!home() && !fresh_ && sinceRetune_ >= kSearchMinimum)
             watchNearer();
-        if (!home_ && !(text_.copying() && text_.current()) && sinceRetune_ >= kSearchMinimum && scaled(qualitySlow_) < kCopiedWell)
+        if (!home() && !(text_.copying() && text_.current()) && sinceRetune_ >= kSearchMinimum && scaled(qualitySlow_) < kCopiedWell)
             watchForIdle();
     }
-    if (afcOn() && home_ && (mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted) && sinceRetune_ >= int(searchBuf_.size()))
+    if (afcOn() && home() && (mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted) && sinceRetune_ >= int(searchBuf_.size()))
         heldRecover(n);
     // (A sideband decodes as text with every bit inverted, which has its letters too: without AFC,
     // where the loops may not move anyway, and with AFC until a station holds the channel, it is
     // looked for whatever the text reads like. A sideband's garbage, read for ten seconds, would
     // hold it.)
-    const bool mayMove = (!home_ || taken_) && !parked_;
+    const bool mayMove = (!home() || taken()) && !parked();
     if (mode_ == RxMode::Bpsk && !searching() && (!afcOn() || !text_.copying() || mayMove) && sinceRetune_ >= int(searchBuf_.size()) &&
         ++checkBlocks_ % 4 == 0)
         checkSideband();
@@ -490,7 +473,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         noiseBefore_ = false;
         readable_.reset();
     }
-    if (afcOn() && searchWanted_ && !fresh_ && !listening_ && scaled(qualitySlow_) > 0.6) {
+    if (afcOn() && searchWanted_ && !fresh_ && !listening() && scaled(qualitySlow_) > 0.6) {
         // The signal it lost has come back (a fade, or weak text): no need to look further.
         // (QPSK's reading wanders that high on noise now and then: the long average is kept for
         // the next search, which would otherwise never see a weak signal. Listening for a reply,
@@ -504,7 +487,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
     // noise that took them there: what they read says nothing of what is inside. They followed a
     // neighbour beyond the range to its end, its text all but drowning a reply, and took an idle
     // that noise made nearer for the reply, which was lost to its end.)
-    const bool atEdge = listening_ && !parked_ && !taken_ && std::abs(nco_.frequency() - setHz_) >= afcRange_ - 0.05;
+    const bool atEdge = listening() && !parked() && !taken() && std::abs(nco_.frequency() - setHz_) >= afcRange_ - 0.05;
     if (afcOn() && scaled(qualitySlow_) < 0.3 && (!(text_.copying() && text_.current()) || atEdge)) {
         if (++unlocked_ >= 24) {
             searchWanted_ = true;

@@ -83,9 +83,20 @@ public:
     bool squelchOpen() const { return threshold_ <= 0 || level() > threshold_; } // 0: always open
     void vectors(std::int32_t out[16]) const;   // last eight phase-change vectors (x, y)
 
+    // Who holds the channel (with AFC). Each change of it is one of the transitions below.
+    enum class Hold {
+        Open,      // nothing held since the operator tuned: the search takes what it finds
+        Held,      // a station read for long since he tuned holds the channel
+        Taken,     // the signal nearest where he tuned, taken as the reply, holds it until read for long
+        Parked,    // the station held has gone quiet (or we sent our over): the reply is listened
+                   // for, the loops resting where the station was
+        Following, // listening, the loops on a signal found in the pause that was not taken
+    };
+    Hold hold() const { return hold_; }
+
     int afcRange() const { return afcRange_; }
     bool searching() const { return afcOn() && searchWanted_; } // AFC is looking for a signal
-    bool holding() const { return home_ && !taken_; } // a station read since tuning holds the channel
+    bool holding() const { return hold_ == Hold::Held; } // a station read since tuning holds the channel
     // Our own over has been sent (the channels rested meanwhile): the station read has handed
     // over, and the reply is listened for.
     void overSent()
@@ -151,10 +162,22 @@ private:
     void startOn(double hz, double phase);
     void timingOf(double hz); // the symbol timing taken from the signal there
     double followed(double hz) const; // where AFC may take the oscillator
+    // Who holds the channel, read off its state.
+    bool home() const { return hold_ == Hold::Held || hold_ == Hold::Taken; } // a station holds it
+    bool taken() const { return hold_ == Hold::Taken; }
+    bool listening() const { return hold_ == Hold::Parked || hold_ == Hold::Following; } // for the reply
+    bool parked() const { return hold_ == Hold::Parked; }
+    // The transitions (reply.cpp), each with its reason:
+    void tune();         // any: the operator tuned; every earlier station is forgotten
+    void holdStation();  // Open, Taken, Parked, Following: a station read for long holds the channel
+    void stationBack();  // Parked: the station held found again where it was, on the air
+    void release();      // any: the station held went quiet, or we sent our over: listen for the reply
+    void follow();       // Parked: the loops moved to a signal found in the pause
+    // (and takeAsReply below: Parked, Following: the signal nearest where he tuned is the reply)
+    void forgetSignal(); // (the part of tuning and releasing that forgets what was read)
     // The reply (reply.cpp): the station held going quiet, and the signal nearest where the
     // operator tuned.
     void holdOrRelease(int n);
-    void release();
     void drop(); // the signal taken as the reply was none
     bool quietAt(double hz) const;    // nothing within a few hertz of hz but noise
     void takeAsReply(double hz, bool byIdle = false); // a signal just found, nearest where the operator tuned
@@ -241,17 +264,13 @@ private:
     TextMeter text_;        // whether what is decoded reads as text
     TextMeter readable_;    // the same since the signal began: whether it is one that can be copied
     bool noiseBefore_ = false; // the quality has read as noise since
-    bool home_ = false;     // a station has been copied since tuning: it holds the channel
-    double homeHz_ = 0;     // where it was read last
+    Hold hold_ = Hold::Open;
+    double homeHz_ = 0;     // where the station holding the channel was read last
     double firmHz_ = 0;     // and where it was last read well for a while (0: not yet)
     int firmFor_ = 0;       // samples running that it has been read well
     double readHz_ = 0;     // where the loops were for the last character of text read
     std::array<double, 64> ncoAt_{}; // the oscillator at each of the last symbols
     int copiedFor_ = 0;     // samples running that what is decoded has read as text
-    bool taken_ = false;    // it holds the channel as the signal found nearest where the operator
-                            // tuned, and has not been read long yet
-    bool listening_ = false; // for the reply: the station held has gone quiet
-    bool parked_ = false;   // and nothing has been taken since: the loops stay where it was
     int quietFor_ = 0;      // samples running that the station held has been quiet
     bool quietBefore_ = false; // and it was in the block before
     int unreadFor_ = 0;     // and that the signal taken as the reply has given no text to copy

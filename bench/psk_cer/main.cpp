@@ -22,6 +22,9 @@
 // With "qso" first, a QSO: a station, quiet, and a reply or the station again a few hertz away
 // (qso.cpp).
 //   bench_psk_cer qso [noise seeds, default 3] [threads, default 3] [modes: b, q or bq]
+// With "flows" first, the flows an operator works: a CQ, answering a station clicked, a second
+// over, the sound lost in an over, after a QSO elsewhere and without (flows.cpp).
+//   bench_psk_cer flows [noise seeds, default 3] [threads, default 3] [modes: b, q or bq]
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +231,7 @@ int noise(double hours, unsigned threads)
 
 int crowded(unsigned seeds, unsigned threads);
 int qso(unsigned seeds, unsigned threads, const std::string& modes);
+int flows(unsigned seeds, unsigned threads, const std::string& modes);
 
 int main(int argc, char** argv)
 {
@@ -235,6 +239,8 @@ int main(int argc, char** argv)
         return crowded(argc > 2 ? unsigned(std::atoi(argv[2])) : 3u, argc > 3 ? unsigned(std::atoi(argv[3])) : 3u);
     if (argc > 1 && std::string(argv[1]) == "qso")
         return qso(argc > 2 ? unsigned(std::atoi(argv[2])) : 3u, argc > 3 ? unsigned(std::atoi(argv[3])) : 3u, argc > 4 ? argv[4] : "bq");
+    if (argc > 1 && std::string(argv[1]) == "flows")
+        return flows(argc > 2 ? unsigned(std::atoi(argv[2])) : 3u, argc > 3 ? unsigned(std::atoi(argv[3])) : 3u, argc > 4 ? argv[4] : "bq");
     if (argc > 1 && std::string(argv[1]) == "noise")
         return noise(argc > 2 ? std::atof(argv[2]) : 1.0, argc > 3 ? unsigned(std::atoi(argv[3])) : 3u);
     if (argc > 1 && (std::string(argv[1]) == "fading" || std::string(argv[1]) == "drift")) {

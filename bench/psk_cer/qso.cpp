@@ -18,16 +18,13 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engines/psk/dsp/dsp.h"
-#include "engines/sound/wavfile.h"
+#include "peer_sources.h"
 #include "psk_bench.h"
 
 namespace {
@@ -46,52 +43,6 @@ struct Source {
     std::vector<float> sound;
     std::string text;
 };
-
-// The sound turned up by hz (through its analytic signal).
-std::vector<float> shifted(const std::vector<float>& s, double hz)
-{
-    std::size_t n = 1;
-    while (n < s.size())
-        n *= 2;
-    std::vector<psk::cplx> x(n);
-    for (std::size_t i = 0; i < s.size(); ++i)
-        x[i] = s[i];
-    psk::fft(x);
-    for (std::size_t k = 1; k < n / 2; ++k)
-        x[k] *= 2.0;
-    for (std::size_t k = n / 2 + 1; k < n; ++k)
-        x[k] = 0;
-    for (auto& v : x) // the inverse through the forward transform
-        v = std::conj(v);
-    psk::fft(x);
-    std::vector<float> out(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i)
-        out[i] = float((std::conj(x[i]) / double(n) * std::polar(1.0, 2 * psk::kPi * hz * double(i) / psk::kSampleRate)).real());
-    return out;
-}
-
-std::string peerText()
-{
-    std::ifstream f(SONDREL_TEST_DATA "/peer/text.txt", std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    std::string t = s.str();
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
-        t.pop_back();
-    return t;
-}
-
-// A's recording as it was sent: from its first sample to its last that is not silent.
-std::vector<float> peerRecording()
-{
-    std::vector<std::int16_t> raw;
-    if (sound::readWav(SONDREL_TEST_DATA "/peer/bpsk31-1000hz.wav", raw) != 0)
-        return {};
-    std::vector<float> s(raw.begin(), raw.end());
-    while (!s.empty() && std::abs(s.back()) < 1.0f)
-        s.pop_back();
-    return s;
-}
 
 struct Case {
     int mode;
@@ -228,8 +179,8 @@ double percent(std::size_t e, std::size_t n) { return n ? 100.0 * double(e) / do
 int qso(unsigned seeds, unsigned threads, const std::string& modes)
 {
     Sources src;
-    const std::string text = peerText();
-    src.a[0] = {peerRecording(), text};
+    const std::string text = pskbench::peerText();
+    src.a[0] = {pskbench::peerRecording("bpsk31-1000hz.wav"), text};
     if (src.a[0].sound.empty()) {
         std::fprintf(stderr, "bench_psk_cer qso: cannot read the recording in %s/peer\n", SONDREL_TEST_DATA);
         return 1;
@@ -237,7 +188,7 @@ int qso(unsigned seeds, unsigned threads, const std::string& modes)
     src.a[1] = {pskbench::transmit(text, 1, 1000, 0, 0, 0).sound, text};
     const std::string reply = pskbench::text(text.size(), 77);
     for (double d : kOffsets) {
-        src.b[{0, int(d)}] = {shifted(src.a[0].sound, d), text};
+        src.b[{0, int(d)}] = {pskbench::shifted(src.a[0].sound, d), text};
         src.b[{1, int(d)}] = {pskbench::transmit(reply, 1, 1000 + d, 0, 0, 0).sound, reply};
     }
     std::vector<Case> cases;

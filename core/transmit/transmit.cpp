@@ -26,6 +26,8 @@ constexpr std::int32_t kRed = 0xFF;
 constexpr std::int32_t kWhite = 0xFFFFFF;
 constexpr std::int32_t kBlue = 0xFF0000;
 constexpr int kQsyTimeoutSeconds = 5;
+constexpr int kLowestAudioHz = 300; // the passband a transmitter's audio must lie in
+constexpr int kHighestAudioHz = 3500;
 
 // A start waiting for the radio to reach the split frequency; a second start request meanwhile
 // is the same request and is not run again.
@@ -83,12 +85,30 @@ bool qsyToSplit(MainWindowControls& w, unsigned abortsAtStart)
     return true;
 }
 
+bool inPassband(double hz)
+{
+    return hz >= kLowestAudioHz && hz <= kHighestAudioHz;
+}
+
+// With Net on the over goes out where the readout shows the receive frequency: the engine's
+// last report may be older (none yet just after the start, or the cursor just clicked) or lie
+// where the readout cannot follow it. Neither in the passband: 0, the transmitter stays where it is.
+std::int32_t netFrequency()
+{
+    const double shown = vb::RoundHalfEven(RxCursorX * HzPerTwip);
+    if (inPassband(shown))
+        return std::int32_t(shown);
+    return inPassband(EngineFreqParam) ? EngineFreqParam : 0;
+}
+
 void startEngine()
 {
     if (PSKModeActive) {
         if (NetOn) {
-            APIResult = Psk().fnSetTXFrequency(EngineFreqParam);
-            TxAudioFreqText = QString::number(EngineFreqParam);
+            if (const std::int32_t hz = netFrequency()) {
+                APIResult = Psk().fnSetTXFrequency(hz);
+                TxAudioFreqText = QString::number(hz);
+            }
         }
         if (!LongSquelch)
             APIResult = Psk().fnSendTXCharacter(3, -1);

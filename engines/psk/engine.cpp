@@ -171,8 +171,7 @@ void Engine::noSound(int n)
         std::lock_guard lock(mutex_);
         endTransmission(messages);
         std::vector<float> silence(std::size_t(n), 0.0f);
-        std::array<RxOutput, Receiver::kChannels> dropped;
-        receiver_->process(silence.data(), n, dropped);
+        receiver_->showNoSound(silence.data(), n);
         overload_ = false;
         messages.push_back({kMsgStatus, 2, 0});
         messages.push_back({kMsgDataReady, std::lround(receiver_->channel(0).frequency()), 0});

@@ -447,7 +447,6 @@ void RxChannel::checkSideband()
 
 double RxChannel::followed(double hz) const
 {
-    hz = std::clamp(hz, setHz_ - afcRange_, setHz_ + afcRange_);
     // QPSK's loops, in weak signals, can slip to the line beside the carrier (7.8 Hz off), which
     // nothing but a new search would notice: they follow a signal found by the search only so far
     // (farther drift ends in a new search).
@@ -463,7 +462,8 @@ double RxChannel::followed(double hz) const
     } else if (parked()) {
         hz = std::clamp(hz, homeHz_ - kHeldHz, homeHz_ + kHeldHz);
     }
-    return hz;
+    // And never beyond the range, whatever holds them (a station held at its edge).
+    return std::clamp(hz, setHz_ - afcRange_, setHz_ + afcRange_);
 }
 
 bool RxChannel::beyondEnvelope(double hz) const
@@ -817,7 +817,9 @@ void RxChannel::acquire()
     const bool atEdge = std::abs(nco_.frequency() - setHz_) >= afcRange_ - 0.05;
     const double sideHz = listening() && !text_.copying() && !atEdge ? kSideLineHz : kTheirsHz;
     const bool beside = away <= 2 || std::abs(away - kBaud / order) <= sideHz;
-    if (parked() && away <= 2 && !weak && !quietAt(homeHz_)) {
+    // (Only a station found since he tuned can be back: with none, the loops rest where he tuned,
+    // and what is found there is the reply, taken below, the squelch opening for it.)
+    if (parked() && !fresh_ && away <= 2 && !weak && !quietAt(homeHz_)) {
         // The station held, back (out of a deep fade, or its next over on the same frequency):
         // it holds the channel again, and the loops that stayed with it go on undisturbed. (A line
         // that noise lifts there is no station.) Found by the idle its next over begins with, it

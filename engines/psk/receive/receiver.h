@@ -29,6 +29,14 @@ public:
         for (auto& ch : channels_)
             ch.overSent();
     }
+    // No sound at all (the card lost, or not yet back): the spectrum falls to nothing and the
+    // channels rest, as while we transmit; digital silence is no air to search or hold a station on.
+    void showNoSound(const float* silence, int n)
+    {
+        spectrum_.update(silence, n);
+        for (auto& ch : channels_)
+            ch.gap();
+    }
 
 private:
     Spectrum spectrum_;

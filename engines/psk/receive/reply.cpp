@@ -174,9 +174,17 @@ void RxChannel::forgetSignal()
 
 void RxChannel::tune()
 {
-    // The operator tuned: whatever was held before is no station of his now.
+    // The operator tuned: whatever was held before is no station of his now. Until one holds
+    // the channel, where he tuned stands for it: our over leaves the loops there, listening.
+    retune(setHz_);
+    searchWanted_ = afcRange_ > 0;
+    fresh_ = true;
     hold_ = Hold::Open;
     forgetSignal();
+    homeHz_ = setHz_;
+    readHz_ = setHz_;
+    overSent_ = false;
+    garbledFor_ = 0;
 }
 
 void RxChannel::holdStation()
@@ -220,7 +228,7 @@ void RxChannel::release()
     // at the old frequency, where a search finds an idle in whatever that leaves, and takes it for
     // the station back.)
     if (std::abs(nco_.frequency() - homeHz_) > kAnotherHz)
-        retune(homeHz_);
+        retune(std::clamp(homeHz_, setHz_ - afcRange_, setHz_ + afcRange_));
 }
 
 bool RxChannel::quietAt(double hz) const

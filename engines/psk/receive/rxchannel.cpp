@@ -1,6 +1,7 @@
 #include "engines/psk/receive/rxchannel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -90,13 +91,7 @@ void RxChannel::setFrequency(double hz, int afcRange)
 {
     setHz_ = std::clamp(hz, 100.0, 3900.0);
     afcRange_ = std::max(0, afcRange);
-    retune(setHz_);
-    searchWanted_ = afcRange_ > 0;
-    fresh_ = true;
     tune();
-    overSent_ = false;
-    garbledFor_ = 0;
-    readHz_ = setHz_;
 }
 
 void RxChannel::setSquelch(int threshold, int speed)
@@ -114,8 +109,7 @@ void RxChannel::setMode(int mode)
     viterbi_.reset();
     bpsk_.reset();
     varicode_.reset();
-    text_.reset();
-    readable_.reset();
+    tune(); // a station held in the other mode is none in this one
 }
 
 void RxChannel::retune(double hz)
@@ -217,6 +211,8 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
         checkSideband();
     if (std::exchange(replay_, false))
         replay(out);
+    // Whatever holds the channel, the loops stay within the range of where the operator tuned.
+    assert(std::abs(nco_.frequency() - setHz_) <= afcRange_ + 1e-6);
 }
 
 void RxChannel::mixDown(const float* samples, int n, RxOutput& out)

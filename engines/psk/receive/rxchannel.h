@@ -102,8 +102,10 @@ public:
     void overSent()
     {
         overSent_ = true;
-        heard_ = 0; // the sound before our over and after it are no one stretch
+        gap();
     }
+    // The sound before a while the channel rested and the sound after it are no one stretch.
+    void gap() { heard_ = 0; }
 
 private:
     bool afcOn() const { return afcLimit_ > 0 && afcRange_ > 0; }

@@ -65,6 +65,7 @@ TEST_F(TxStart, NetAndLongSquelchShapeTheEngineCalls)
         {true, true, 3, {"fnSetTXFrequency 1234", "fnStartTX 3"}},
     };
     EngineFreqParam = 1234;
+    HzPerTwip = 0;
     for (const Case& c : cases) {
         calls.clear();
         TxAudioFreqText = "1500";
@@ -75,6 +76,43 @@ TEST_F(TxStart, NetAndLongSquelchShapeTheEngineCalls)
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(TxAudioFreqText, c.net ? "1234" : "1500");
     }
+}
+
+// With Net on the over goes where the readout shows the receive frequency, whatever the engine
+// last reported (nothing yet just after the start, a frequency the readout cannot show), and
+// never outside the passband.
+TEST_F(TxStart, NetSendsTheOverWhereTheReadoutSays)
+{
+    struct Case {
+        const char* what;
+        std::int16_t cursor; // twips on the scale (0.4 Hz each)
+        std::int32_t engine; // the engine's last report
+        const char* sent;    // the transmit frequency set, or "" for none
+    } const cases[] = {
+        {"readout and report agree", 2505, 1002, "1002"},
+        {"no report yet after the start", 3750, 0, "1500"},
+        {"a report the readout could not follow", 2505, 2, "1002"},
+        {"a fraction of a hertz: the nearest", 2506, 1002, "1002"},
+        {"no readout: the report", 0, 1498, "1498"},
+        {"neither in the passband", 0, 100, ""},
+    };
+    HzPerTwip = 0.4;
+    NetOn = true;
+    LongSquelch = true;
+    PSKMode = 0;
+    for (const Case& c : cases) {
+        calls.clear();
+        TxAudioFreqText = "1000";
+        RxCursorX = c.cursor;
+        EngineFreqParam = c.engine;
+        ToggleTransmit();
+        const QString set = QString::fromLatin1(c.sent);
+        const QStringList expected = set.isEmpty() ? QStringList{"fnStartTX 0"} : QStringList{"fnSetTXFrequency " + set, "fnStartTX 0"};
+        EXPECT_EQ(calls, expected) << c.what;
+        EXPECT_EQ(TxAudioFreqText, set.isEmpty() ? "1000" : set) << c.what;
+    }
+    HzPerTwip = 0;
+    RxCursorX = 0;
 }
 
 TEST_F(TxStart, RttyIsAskedByItsMessage)

@@ -121,9 +121,12 @@ void LogbookGridView::showEvent(QShowEvent* e)
 void LogbookGridView::changeEvent(QEvent* e)
 {
     QTableWidget::changeEvent(e);
-    // The header row is a row of the grid: it shows its captions in the grid's font.
-    if (e->type() == QEvent::FontChange)
+    // The header row is a row of the grid: it shows its captions in the grid's font. It paints
+    // them in its viewport's font, which under a style sheet does not follow the header's own.
+    if (e->type() == QEvent::FontChange) {
         horizontalHeader()->setFont(font());
+        horizontalHeader()->viewport()->setFont(font());
+    }
 }
 
 void LogbookGridView::widenColumnsToText()

@@ -20,6 +20,7 @@
 #include "platform/system/inifile.h"
 #include "platform/widgets/menuitem.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -371,6 +372,7 @@ TEST_F(LogbookWindowsProgram, AnotherFontFitsTheColumnsAndTheHeader)
             const QHeaderView& header = *c.grid->horizontalHeader();
             EXPECT_EQ(header.font().pointSizeF(), points);
             EXPECT_TRUE(header.font().bold());
+            EXPECT_EQ(header.viewport()->font(), header.font()); // the font its captions are painted in
             EXPECT_GE(header.height(), header.sizeHint().height());
             EXPECT_GE(c.grid->rowHeight(0), c.grid->fontMetrics().height());
             expectColumnsShowTheirText(*c.grid, c.textOf);
@@ -473,7 +475,8 @@ private:
 };
 
 // With "Always on top", each window is shown while the main window is out of the top-most band,
-// and the main window goes back into it as the same native window, still owning every window.
+// and the main window goes back into it as the same native window, still owning every window;
+// the main window alone is in the band, and after "Always on top" is unchecked no window is.
 TEST_F(LogbookWindowsProgram, AlwaysOnTopKeepsTheMainWindowAndItsOwnedWindows)
 {
     start();
@@ -488,6 +491,9 @@ TEST_F(LogbookWindowsProgram, AlwaysOnTopKeepsTheMainWindowAndItsOwnedWindows)
         {"Prev", [this] { QTest::mouseClick(main().PreviousButton, Qt::LeftButton); }},
         {"Show Tuning Window", [this] { main().mnu("mnuTuningWindow").click(); }},
         {"Aux 1", [this] { main().mnu("mnuAux1").click(); }},
+        {"Aux 2", [this] { main().mnu("mnuAux2").click(); }},
+        {"Aux 1 tuning window", [] { AuxWindow::existing(1)->mnu("mnuTuningWindow").click(); }},
+        {"Aux 2 tuning window", [] { AuxWindow::existing(2)->mnu("mnuTuningWindow").click(); }},
     };
     QList<QWidget*> owned;
     for (const auto& c : cases) {
@@ -506,10 +512,13 @@ TEST_F(LogbookWindowsProgram, AlwaysOnTopKeepsTheMainWindowAndItsOwnedWindows)
         for (QWidget* w : owned) {
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
             expectOwnedByMain(w, c.name);
+            // Above the main window as its own, never in the band above the program's dialogs.
+            EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << w->objectName().toStdString();
         }
     }
     main().mnu("mnuOnTop").click();
-    EXPECT_FALSE(native->flags().testFlag(Qt::WindowStaysOnTopHint));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << w->objectName().toStdString();
 }
 
 TEST_F(LogbookWindowsProgram, AStoredPlaceIsUsedOnTheScreen)

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QTest>
 #include <functional>
 
@@ -302,6 +303,20 @@ TEST_F(LogbookWindowsProgram, WindowsWithNoStoredPlaceOpenBesideTheMainWindow)
         EXPECT_FALSE(frame.intersects(mainFrame)) << c.name << " " << frame << " main " << mainFrame;
         EXPECT_EQ(c.window->parentWidget(), &main()) << c.name;
         expectOwnedByMain(c.window, c.name);
+    }
+    // The RTTY toolbar comes with RTTY and goes with the PSK modes: the main window keeps its place and size, so its bottom row (mode, AFC, Net,
+    // Receive/Transmit, Reset, Abort, frequency) stays in sight beside those windows.
+    for (bool rtty : {true, false, true}) {
+        SCOPED_TRACE(rtty ? "RTTY" : "BPSK");
+        ShowRttyToolbar(rtty);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main().frameGeometry(), mainFrame);
+        const QRect bottom(main().DummyStatusBar->mapToGlobal(QPoint(0, 0)), main().DummyStatusBar->size());
+        EXPECT_TRUE(screenArea().contains(bottom)) << bottom;
+        EXPECT_TRUE(main().rect().contains(QRect(main().DummyStatusBar->mapTo(&main(), QPoint(0, 0)),
+                                                 main().DummyStatusBar->size())));
+        for (const auto& c : cases)
+            EXPECT_FALSE(c.window->frameGeometry().intersects(bottom)) << c.name << " " << c.window->frameGeometry();
     }
 }
 

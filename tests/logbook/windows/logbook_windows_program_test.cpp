@@ -284,9 +284,10 @@ TEST_F(LogbookWindowsProgram, AtFirstStartEveryColumnShowsWhatItHolds)
     EXPECT_EQ(MiniLog::existing()->LogbookPage->columnWidth(1), 40);
 }
 
+// Run on a 1024 x 768 screen and again on a 1920 x 1080 one.
 TEST_F(LogbookWindowsProgram, WindowsWithNoStoredPlaceOpenBesideTheMainWindow)
 {
-    ASSERT_EQ(screenArea(), QRect(0, 0, 1024, 768));
+    ASSERT_TRUE(screenArea() == QRect(0, 0, 1024, 768) || screenArea() == QRect(0, 0, 1920, 1080)) << screenArea();
     start();
     openBoth("dl1abc");
     const QRect mainFrame = main().frameGeometry();

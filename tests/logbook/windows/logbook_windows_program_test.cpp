@@ -458,12 +458,18 @@ TEST_F(LogbookWindowsProgram, TheDisplayWindowsOpenBesideTheMainWindow)
     main().close();
     Sondrel::destroyInstance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Placed at start-up beside a main window whose stored height is below its least: they go
+    // beside the window it shows as, not where it grows to.
+    for (const char* section : {"Aux 1", "Aux 2"})
+        forgetPlace(file, section);
+    ini::write(file, "Sondrel Form", "Height", "200");
     start();
     for (int channel : {1, 2}) {
         AuxWindow* aux = AuxWindow::existing(channel);
         ASSERT_NE(aux, nullptr) << channel;
         EXPECT_TRUE(aux->isVisible()) << channel;
         EXPECT_TRUE(screenArea().contains(aux->frameGeometry())) << channel << " " << aux->frameGeometry();
+        EXPECT_FALSE(aux->frameGeometry().intersects(main().frameGeometry())) << channel << " " << aux->frameGeometry();
         expectOwnedByMain(aux, "channel window at the next start");
     }
 }

@@ -145,6 +145,7 @@ void Sondrel::buildControls()
 
     buildMenus();
     resize(twips::toPixels(12000), twips::toPixels(9000));
+    VerticalAdjustLayout();
 }
 
 void Sondrel::buildQsoPanel(QWidget* panel)

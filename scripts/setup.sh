@@ -11,8 +11,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 program_packages=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libsqlite3-dev libfftw3-dev portaudio19-dev libasound2-dev)
+# The window tests measure in DejaVu Sans. fontconfig's font dependency brings it with the program's
+# set alone, but not when the other two font sets come in the same apt run: it is named here.
 test_packages=(libgtest-dev googletest xvfb xauth pulseaudio pulseaudio-utils libasound2-plugins
-  fonts-urw-base35 fonts-liberation2)
+  fonts-dejavu-core fonts-urw-base35 fonts-liberation2)
 
 check=false
 tests=false

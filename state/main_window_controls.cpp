@@ -5,6 +5,7 @@
 #include "platform/widgets/richtext.h"
 
 #include <QMainWindow>
+#include <QToolBar>
 #include <QWidget>
 
 namespace {
@@ -65,6 +66,22 @@ void SetMainWindowMaker(MainWindowControls& (*make)())
     g_make = make;
 }
 
+namespace {
+
+// The RTTY toolbar's room belongs to the window's least height whether the toolbar is shown or
+// not: while it is hidden the upper panel (display and text windows) needs that much more. A
+// change of mode then never makes the window higher (its bottom row would slide down, under the
+// windows placed below it) nor leaves it higher when the toolbar goes again.
+void reserveToolbarRoom(MainWindowControls& w, bool toolbarShown)
+{
+    if (!w.Toolbar || !w.UpperBackground)
+        return;
+    const int room = toolbarShown ? 0 : w.Toolbar->sizeHint().height();
+    w.UpperBackground->setMinimumHeight(w.UpperBackground->minimumSizeHint().height() + room);
+}
+
+} // namespace
+
 void VerticalAdjustLayout()
 {
     MainWindowControls* w = ExistingMainWindow();
@@ -73,4 +90,17 @@ void VerticalAdjustLayout()
     const int h = w->DummyStatusBar->height();
     w->DummyStatusBar->setFixedHeight(h + twips::toPixels(10));
     w->DummyStatusBar->setFixedHeight(h);
+    reserveToolbarRoom(*w, w->Toolbar && !w->Toolbar->isHidden());
+}
+
+void ShowRttyToolbar(bool shown)
+{
+    MainWindowControls* w = ExistingMainWindow();
+    if (!w || !w->Toolbar)
+        return;
+    // The room is given back before the toolbar takes it, so the window never needs more.
+    if (shown)
+        reserveToolbarRoom(*w, true);
+    w->Toolbar->setVisible(shown);
+    VerticalAdjustLayout();
 }

@@ -112,5 +112,8 @@ QWidget* MainWindowWidget();
 // program starts.
 void SetMainWindowMaker(MainWindowControls& (*make)());
 
-// Makes the main window lay its panels out again.
+// Makes the main window lay its panels out again, its least height with room for the RTTY
+// toolbar whether that is shown or not.
 void VerticalAdjustLayout();
+// Shows or hides the RTTY toolbar without changing the window's height.
+void ShowRttyToolbar(bool shown);

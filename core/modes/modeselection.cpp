@@ -169,7 +169,7 @@ void SetPSKMode(const QString& logText, const QString& displayName)
     // Common to every PSK mode.
     for (const char* name : {"mnuRTTYToolbar", "mnuRTTYCommands", "mnuSetupRTTYProfiles"})
         setEnabled(name, false);
-    w->Toolbar->hide(); // a hidden toolbar takes no room at all
+    ShowRttyToolbar(false); // its room goes to the display and the text windows
     VerticalAdjustLayout();
     PSKModeActive = true;
     doPTTSetup();

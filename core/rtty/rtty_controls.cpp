@@ -169,12 +169,12 @@ void mnuRTTYToolbar_Click()
     MenuItem& m = item("mnuRTTYToolbar");
     if (m.checked()) {
         m.setChecked(false);
-        w.Toolbar->hide();
+        ShowRttyToolbar(false);
         ToolbarOn = false;
         writeRtty("Toolbar", QStringLiteral("Off"));
     } else {
         m.setChecked(true);
-        w.Toolbar->show();
+        ShowRttyToolbar(true);
         ToolbarOn = true;
         writeRtty("ToolBar", QStringLiteral("On"));
     }

@@ -203,12 +203,12 @@ void StartRTTYEngine(const QString& logText, const QString& displayName)
         setEnabled(name, true);
     if (ToolbarOn) {
         w->mnu(QStringLiteral("mnuRTTYToolbar")).setChecked(true);
-        w->Toolbar->show();
+        ShowRttyToolbar(true);
         if (w->mnu(QStringLiteral("mnuDisplay")).checked())
             if (auto* xy = w->Toolbar->findChild<QAction*>(QStringLiteral("Button4")))
                 xy->setEnabled(true);
     } else {
-        w->Toolbar->hide();
+        ShowRttyToolbar(false);
     }
     VerticalAdjustLayout();
     PSKModeActive = false;

@@ -47,6 +47,7 @@ void ConnectDisplays(MainWindowControls& w)
 
     // The display and its scale.
     w.Spectrum->onMouseDown = Spectrum_MouseDown;
+    w.Spectrum->setToolTip(TuneClickHelp(0));
     w.Spectrum->onResize = doAdjustScale;
     w.Graticule->onMouseDown = [](int button, int shift, double x, double) { Graticule_MouseDown(button, shift, x); };
     w.Graticule->onClick = Graticule_Click;

@@ -68,7 +68,7 @@ void Spectrum_MouseDown(int button, int shift, double x, double)
         if (const auto p = disp::Round16(x)) {
             if (shift == 0)
                 SetRxFrequencyFromPixel(*p, true);
-            else if (shift == 4)
+            else if (shift == 1 || shift == 4) // many desktops take Alt+click to move windows
                 SetAux1RxFrequencyFromPixel(*p, true);
             else if (shift == 2)
                 SetAux2RxFrequencyFromPixel(*p, true);
@@ -77,6 +77,17 @@ void Spectrum_MouseDown(int button, int shift, double x, double)
     } else if (button == 2) {
         QSYToClick(*w, x);
         FocusToTx();
+    }
+}
+
+QString TuneClickHelp(int channel)
+{
+    switch (channel) {
+    case 1: return QStringLiteral("Shift+click (or Alt+click) a signal on the display to tune Aux 1.");
+    case 2: return QStringLiteral("Ctrl+click a signal on the display to tune Aux 2.");
+    default:
+        return QStringLiteral("Click a signal to tune the receiver.\n") + TuneClickHelp(1) + QStringLiteral("\n")
+               + TuneClickHelp(2);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "displays/spectrum/aux_channels.h"
 #include "displays/spectrum/display_hooks.h"
 #include "displays/spectrum/scale.h"
+#include "displays/spectrum/scale_clicks.h"
 #include "displays/windows/aux1.h"
 #include "displays/windows/aux2.h"
 #include "displays/windows/tuning_window_aux.h"
@@ -230,6 +231,7 @@ void AuxWindow::buildControls()
     };
     AuxStatusBarRFFreq = box("AuxStatusBarRFFreq", 90, QStringLiteral("28999.999 KHz"));
     AuxStatusBarAudioFreq = box("AuxStatusBarAudioFreq", 80, QStringLiteral("3500.0 Hz"));
+    AuxStatusBarAudioFreq->setToolTip(TuneClickHelp(channel_));
     Label3 = label("Label3", QStringLiteral("Reset"), 40, QStringLiteral("Reset"));
     AuxStatusbarMode = box("AuxStatusbarMode", 70, QStringLiteral("QPSK - inv"));
     AuxStatusBarAFC = label("AuxStatusBarAFC", QStringLiteral("AFC On"), 56, QStringLiteral("AFC Off"));
@@ -547,13 +549,10 @@ void AuxWindow::mnuTuningWindow_Click()
         m.setChecked(false);
         WriteINI(s.section, QStringLiteral("Tuning Window"), QStringLiteral("Tuning Window False"));
     } else {
-        MainWindowControls* w = ExistingMainWindow();
-        const bool onTop = w && w->mnu(QStringLiteral("mnuOnTop")).checked();
-        if (onTop)
-            SetWindowTopmost(windowHandle_, kHwndNoTopmost);
-        ShowAuxTuningWindow(channel_);
-        if (onTop)
-            SetWindowTopmost(windowHandle_, kHwndTopmost);
+        // The tuning window is owned by the main window: it is the main window, the one window
+        // of the program in the top-most band, that leaves the band around the show. (This window
+        // was never in the band, and must not be put into it afterwards.)
+        AroundTopmost([this] { ShowAuxTuningWindow(channel_); });
         m.setChecked(true);
         WriteINI(s.section, QStringLiteral("Tuning Window"), QStringLiteral("Tuning Window True"));
     }

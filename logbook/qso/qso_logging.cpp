@@ -33,9 +33,19 @@ bool reportIsValid(QLineEdit* box)
     return true;
 }
 
-// The logbook handle whose search error has been shown; a logbook that cannot be read is
-// reported once, not at every key typed into the call-sign box.
-std::optional<std::int32_t> g_searchErrorShownFor;
+// The status of the last look-up that failed while the operator typed a call sign. No box may
+// cut into typing: a logbook that could not be opened was reported at start, and whatever failed
+// is reported at the next Log, which keeps what was typed.
+std::optional<std::int16_t> g_searchFailed;
+
+void reportFailedSearch()
+{
+    if (!g_searchFailed)
+        return;
+    LogbookStatus = *g_searchFailed;
+    g_searchFailed.reset();
+    ShowLogbookError();
+}
 
 } // namespace
 
@@ -97,6 +107,7 @@ void LogAndClear()
 
     LogbookStatus = LogbookPut(QSOKey, NewQSO, VmxAdd);
     if (LogbookStatus != VmxOk) {
+        g_searchFailed.reset(); // one box tells both
         ShowLogbookError();
     } else {
         LogbookStatus = VmxFlush(LogbookHandle);
@@ -109,6 +120,7 @@ void LogAndClear()
             CurrentQSO = stored;
             FillLogbookRow(1, QSOKey);
         }
+        reportFailedSearch();
     }
     NewQSO[fTimeOn].clear();
 }
@@ -120,7 +132,7 @@ void LogbookSearch()
     QString indexKey, key;
     LogbookStatus = LogbookGet(1, VmxGetFirstEqual, call, CurrentQSO, indexKey, key);
     if (LogbookStatus == VmxOk) {
-        g_searchErrorShownFor.reset();
+        g_searchFailed.reset();
         int count = 1;
         while ((LogbookStatus = LogbookGet(1, VmxGetNextEqual, call, CurrentQSO, indexKey, key)) == VmxOk)
             ++count;
@@ -141,12 +153,8 @@ void LogbookSearch()
     w.NotesBox->clear();
     for (int i = 2; i <= 5; ++i)
         PreviousQSOs[static_cast<size_t>(i)].clear();
-    if (LogbookStatus > VmxNotFound) {
-        if (g_searchErrorShownFor != LogbookHandle) {
-            g_searchErrorShownFor = LogbookHandle;
-            ShowLogbookError();
-        }
-    } else {
-        g_searchErrorShownFor.reset();
-    }
+    if (LogbookStatus > VmxNotFound)
+        g_searchFailed = LogbookStatus;
+    else
+        g_searchFailed.reset();
 }

@@ -1,10 +1,12 @@
 #include "logbook/qso/qso_panel.h"
 
 #include "displays/spectrum/scale.h"
+#include "logbook/callbook/cd_lookup.h"
 #include "logbook/qso/qso_logging.h"
 #include "logbook/store/database.h"
 #include "logbook/store/logbook_page.h"
 #include "logbook/windows/logbook_windows.h"
+#include "platform/widgets/dialogs.h"
 #include "platform/widgets/menuitem.h"
 #include "state/declarations.h"
 #include "state/main_window_controls.h"
@@ -92,6 +94,20 @@ private:
     MainWindowControls& w_;
 };
 
+// The callbook look-up that runs as the operator types: what it would say in a box shows in the
+// callbook window instead, so no box takes the keys typed after it.
+void lookUpAsTyped()
+{
+    QStringList said;
+    {
+        dlg::HeldMessages held;
+        LogbookWindows().DoCDLookup();
+        said = held.texts();
+    }
+    if (!said.isEmpty())
+        cdlookup::present(said.join(QStringLiteral("\r\n\r\n")));
+}
+
 } // namespace
 
 void CallsignBox_Change()
@@ -107,7 +123,7 @@ void CallsignBox_Change()
     if (PreviousPageOpen == QLatin1String("True"))
         PreviousQSOPage();
     if (isChecked("mnuAutoCDLookup"))
-        LogbookWindows().DoCDLookup();
+        lookUpAsTyped();
     // A hidden panel (the Logger fills the box) must not take the keys typed for the transmitter.
     if (w.CallsignBox->isVisible())
         w.CallsignBox->setFocus();

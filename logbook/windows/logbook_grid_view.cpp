@@ -121,9 +121,14 @@ void LogbookGridView::showEvent(QShowEvent* e)
 void LogbookGridView::changeEvent(QEvent* e)
 {
     QTableWidget::changeEvent(e);
-    // The header row is a row of the grid: it shows its captions in the grid's font.
-    if (e->type() == QEvent::FontChange)
+    // The header row is a row of the grid: it shows its captions in the grid's font. Under a style
+    // sheet it paints them, and before the window shows also measures its height, in its
+    // viewport's font, which does not follow the header's own: a window fitted to its rows at
+    // the first start would otherwise be fitted to the default font's header.
+    if (e->type() == QEvent::FontChange) {
         horizontalHeader()->setFont(font());
+        horizontalHeader()->viewport()->setFont(font());
+    }
 }
 
 void LogbookGridView::widenColumnsToText()

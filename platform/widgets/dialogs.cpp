@@ -154,6 +154,53 @@ void Dialogs::install(Dialogs* dialogs)
     g_installed.store(dialogs);
 }
 
+HeldMessages::HeldMessages() : previous_(instance()), installedBefore_(g_installed.load())
+{
+    install(this);
+}
+
+HeldMessages::~HeldMessages()
+{
+    install(installedBefore_);
+}
+
+int HeldMessages::message(const QString& text, int style, const QString&)
+{
+    texts_.append(text);
+    switch (style & 7) {
+    case AbortRetryIgnore: return Abort;
+    case YesNoCancel:
+    case YesNo: return Yes;
+    case RetryCancel: return Retry;
+    default: return OK;
+    }
+}
+
+std::optional<QString> HeldMessages::input(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return previous_.input(prompt, title, defaultText);
+}
+
+std::optional<std::int32_t> HeldMessages::colour(std::int32_t initial)
+{
+    return previous_.colour(initial);
+}
+
+std::optional<FontChoice> HeldMessages::font(const FontChoice& initial, const QString& textOf)
+{
+    return previous_.font(initial, textOf);
+}
+
+QString HeldMessages::openFile(const FileRequest& request)
+{
+    return previous_.openFile(request);
+}
+
+QString HeldMessages::saveFile(const FileRequest& request)
+{
+    return previous_.saveFile(request);
+}
+
 QString applicationTitle()
 {
     return g_title;

@@ -56,6 +56,32 @@ public:
     static void install(Dialogs* dialogs);
 };
 
+// While it lives, message boxes are held, not shown: their texts are kept for the caller to tell
+// where they cut into nothing (a look-up that runs as the operator types). A held box answers OK,
+// its first button; the other dialogs are asked as before. Made and gone on the user-interface
+// thread, one at a time.
+class HeldMessages : public Dialogs {
+public:
+    HeldMessages();
+    ~HeldMessages() override;
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+
+    const QStringList& texts() const { return texts_; }
+
+    int message(const QString& text, int style, const QString& title) override;
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<std::int32_t> colour(std::int32_t initial) override;
+    std::optional<FontChoice> font(const FontChoice& initial, const QString& textOf) override;
+    QString openFile(const FileRequest& request) override;
+    QString saveFile(const FileRequest& request) override;
+
+private:
+    Dialogs& previous_;
+    Dialogs* installedBefore_; // what install() had (nullptr: the real boxes)
+    QStringList texts_;
+};
+
 // The title used when a box names none ("Sondrel" in the program, "Varnel" in the component).
 QString applicationTitle();
 void setApplicationTitle(const QString& title);

@@ -13,10 +13,16 @@ namespace {
 
 constexpr const char* kPlaced = "sondrelPlaced";
 
-// A window with its frame.
+// A window with its frame. One not shown yet (the main window while the program starts) is taken
+// at the size it will show at, never below its least size, so that the windows placed beside it
+// do not lie where it grows to.
 QRect outerOf(const QWidget& w)
 {
-    return w.isVisible() ? w.frameGeometry() : w.geometry().marginsAdded(FrameMargins(w));
+    if (w.isVisible())
+        return w.frameGeometry();
+    QRect inside = w.geometry();
+    inside.setSize(inside.size().expandedTo(w.minimumSizeHint()).expandedTo(w.minimumSize()));
+    return inside.marginsAdded(FrameMargins(w));
 }
 
 qint64 overlap(const QRect& a, const QRect& b)

@@ -49,12 +49,13 @@ TEST_F(Scale, ClickToTuneAtTheThreeScaleWidths)
     Aux1AFCRange = 0;
     Aux2AFCRange = 45;
     struct Case { double width; double x; int shift; const char* call; std::int16_t first, last; };
-    // 1499.95 Hz in each width is sent as 1500 Hz; Alt tunes channel 1, Ctrl channel 2.
+    // 1499.95 Hz in each width is sent as 1500 Hz; Shift or Alt tunes channel 1, Ctrl channel 2.
     const Case cases[] = {
         {10, 3838, 0, "fnSetRXFrequency 1500 45 0", 352, 416},
         {5, 1919, 0, "fnSetRXFrequency 1500 45 0", 352, 416},
         {15, 5757, 0, "fnSetRXFrequency 1500 45 0", 352, 416},
         {10, 3582, 4, "fnSetRXFrequency 1400 0 1", 326, 390},
+        {10, 3582, 1, "fnSetRXFrequency 1400 0 1", 326, 390},
         {15, 6141.4, 2, "fnSetRXFrequency 1600 45 2", 377, 441},
     };
     for (const Case& c : cases) {
@@ -62,10 +63,10 @@ TEST_F(Scale, ClickToTuneAtTheThreeScaleWidths)
         setWidth(c.width);
         Spectrum_MouseDown(1, c.shift, c.x, 0);
         EXPECT_EQ(pskCalls, QStringList{c.call}) << c.width << " " << c.x;
-        const std::int16_t first = c.shift == 0 ? MiniSpectrumFirstBin : c.shift == 4 ? Aux1MiniSpectrumFirstBin
-                                                                                      : Aux2MiniSpectrumFirstBin;
-        const std::int16_t last = c.shift == 0 ? MiniSpectrumLastBin : c.shift == 4 ? Aux1MiniSpectrumLastBin
-                                                                                    : Aux2MiniSpectrumLastBin;
+        const std::int16_t first = c.shift == 0 ? MiniSpectrumFirstBin : c.shift == 2 ? Aux2MiniSpectrumFirstBin
+                                                                                      : Aux1MiniSpectrumFirstBin;
+        const std::int16_t last = c.shift == 0 ? MiniSpectrumLastBin : c.shift == 2 ? Aux2MiniSpectrumLastBin
+                                                                                    : Aux1MiniSpectrumLastBin;
         EXPECT_EQ(first, c.first) << c.width;
         EXPECT_EQ(last, c.last) << c.width;
     }
@@ -73,7 +74,7 @@ TEST_F(Scale, ClickToTuneAtTheThreeScaleWidths)
     EXPECT_EQ(RxCursorPixel, 384);
     // Other keys, other buttons: nothing tuned.
     pskCalls.clear();
-    Spectrum_MouseDown(1, 1, 5000, 0);
+    Spectrum_MouseDown(1, 3, 5000, 0);
     Spectrum_MouseDown(1, 6, 5000, 0);
     Spectrum_MouseDown(4, 0, 5000, 0);
     EXPECT_TRUE(pskCalls.isEmpty());

@@ -101,13 +101,18 @@ TEST_F(CallbookLookups, NoFolderOrNoTypeSaysOrDoesNothing)
 {
     choose("mnuHamCall");
     CDDrive = QStringLiteral("None");
-    type("W1XYZ");
+    const QString noDrive = "I could not find a CD drive.  Please check the documentation and set a default CD "
+                            "drive in the Sondrel.ini file.";
+    type("W1XYZ"); // as the call sign is typed, no box: the callbook window says it
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    ASSERT_NE(frmCDDisplay::existing(), nullptr);
+    EXPECT_EQ(frmCDDisplay::existing()->text(), noDrive);
+    DoCDLookup(); // asked for, as by the macro token: the box
     ASSERT_EQ(boxes.messages().size(), 1);
-    EXPECT_EQ(boxes.messages()[0].text, "I could not find a CD drive.  Please check the documentation and set a "
-                                        "default CD drive in the Sondrel.ini file.");
+    EXPECT_EQ(boxes.messages()[0].text, noDrive);
     EXPECT_EQ(boxes.messages()[0].title, "Invalid CD");
     EXPECT_EQ(boxes.messages()[0].style, 0);
-    EXPECT_EQ(frmCDDisplay::existing(), nullptr);
+    type(QString());
 
     boxes.clear();
     CDDrive = cd();
@@ -155,12 +160,15 @@ TEST_F(CallbookLookups, AMissingLibraryOrEntryPointIsSaidAsTheLibraryMissing)
         }
         choose(t.item);
         boxes.clear();
-        type("W1XYZ");
+        type("W1XYZ"); // typed: said in the callbook window
+        EXPECT_TRUE(boxes.calls().isEmpty()) << t.item;
+        ASSERT_NE(frmCDDisplay::existing(), nullptr) << t.item;
+        EXPECT_EQ(frmCDDisplay::existing()->text(), QString::fromLatin1(t.text));
+        DoCDLookup(); // asked for: in a box
         ASSERT_EQ(boxes.messages().size(), 1) << t.item;
         EXPECT_EQ(boxes.messages()[0].text, QString::fromLatin1(t.text));
         EXPECT_EQ(boxes.messages()[0].title, QString::fromLatin1(t.title));
         EXPECT_EQ(boxes.messages()[0].style, t.style);
-        EXPECT_EQ(frmCDDisplay::existing(), nullptr);
         type(QString());
     }
 }
@@ -185,6 +193,9 @@ TEST_F(CallbookLookups, TheLibrariesSayWhatIsWrongWithTheDisc)
         t.spoil();
         boxes.clear();
         type("W1XYZ");
+        ASSERT_NE(frmCDDisplay::existing(), nullptr) << t.item;
+        EXPECT_EQ(frmCDDisplay::existing()->text(), t.text);
+        DoCDLookup();
         ASSERT_EQ(boxes.messages().size(), 1) << t.item;
         EXPECT_EQ(boxes.messages()[0].text, t.text);
         EXPECT_EQ(boxes.messages()[0].title, QString::fromLatin1(t.title));
@@ -278,8 +289,11 @@ TEST_F(FakeLibraries, QRZIsOpenedForEachLookupAndClosedOnlyAfterAFailedOpening)
         g_calls.clear();
         boxes.clear();
         g_initResult = f.init;
-        type(QString::fromLatin1(f.call));
+        type(QString::fromLatin1(f.call)); // typed: said in the callbook window
         EXPECT_EQ(g_calls, QStringList({"QRZInit", "QRZExit"}));
+        ASSERT_NE(frmCDDisplay::existing(), nullptr);
+        EXPECT_EQ(frmCDDisplay::existing()->text(), QString::fromLatin1(f.text));
+        DoCDLookup(); // asked for: in a box
         ASSERT_EQ(boxes.messages().size(), 1);
         EXPECT_EQ(boxes.messages()[0].text, QString::fromLatin1(f.text));
         EXPECT_EQ(boxes.messages()[0].title, "CD ROM Error");

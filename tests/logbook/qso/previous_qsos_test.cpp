@@ -48,21 +48,39 @@ TEST_F(PreviousQsos, AnUnknownCallEmptiesWhatTheOperatorTyped)
     EXPECT_TRUE(boxes.calls().isEmpty());
 }
 
-TEST_F(PreviousQsos, AnUnusableLogbookIsReportedOnceNotAtEveryKey)
+// No box cuts into typing: a look-up that fails is told at the next Log, once, and what was
+// typed stays; a store that fails tells it in its own box.
+TEST_F(PreviousQsos, AnUnusableLogbookIsToldAtLogNotWhileTyping)
 {
-    const std::int32_t handle = LogbookHandle;
-    VmxClose(handle);
+    const QString notOpen = "Logbook Error = " + QString::fromStdString(VmxReturnCode(VmxBadHandle))
+                            + "\r\n\r\nLogbook file: " + LogbookPath();
     Sondrel& w = main();
+    VmxClose(LogbookHandle);
     for (const char* text : {"DL1", "DL1A", "DL1AB", "DL1ABC"})
         w.CallsignBox->setText(QString::fromLatin1(text));
-    EXPECT_EQ(messageTexts(), QStringList{"Logbook Error = " + QString::fromStdString(VmxReturnCode(VmxBadHandle)) + "\r\n\r\nLogbook file: " + LogbookPath()});
+    EXPECT_TRUE(boxes.calls().isEmpty());
     EXPECT_EQ(PreviousQSOs[1], "0");
-    // A logbook that works again is reported again when it fails again.
+    fillPanel("DL1ABC");
+    LogAndClear();
+    EXPECT_EQ(messageTexts(), QStringList{notOpen});
+    EXPECT_EQ(w.CallsignBox->text(), "DL1ABC");
+    EXPECT_EQ(w.NameBox->text(), "Hans");
+
+    // The logbook works again while the look-up had failed: the QSO is stored, then the failed
+    // look-up is told, and only once.
+    boxes.clear();
     OpenLogbook();
-    w.CallsignBox->setText(QStringLiteral("DL1ABCD"));
-    VmxClose(LogbookHandle);
-    w.CallsignBox->setText(QStringLiteral("DL1ABCDE"));
-    EXPECT_EQ(boxes.messages().size(), 2);
+    const std::int32_t open = LogbookHandle;
+    LogbookHandle = -1;
+    fillPanel("DL1ABCD");
+    LogbookHandle = open;
+    LogAndClear();
+    EXPECT_EQ(messageTexts().size(), 1);
+    EXPECT_TRUE(w.CallsignBox->text().isEmpty()); // logged and cleared
+    clock.advanceMs(1000);
+    fillPanel("DL1ABCE");
+    LogAndClear();
+    EXPECT_EQ(messageTexts().size(), 1);
 }
 
 TEST_F(PreviousQsos, TheCallSignBoxLooksUpFromTheThirdCharacter)

@@ -20,6 +20,7 @@
 #include "platform/system/inifile.h"
 #include "platform/widgets/menuitem.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QTest>
 #include <functional>
 
@@ -282,9 +284,10 @@ TEST_F(LogbookWindowsProgram, AtFirstStartEveryColumnShowsWhatItHolds)
     EXPECT_EQ(MiniLog::existing()->LogbookPage->columnWidth(1), 40);
 }
 
+// Run on a 1024 x 768 screen and again on a 1920 x 1080 one.
 TEST_F(LogbookWindowsProgram, WindowsWithNoStoredPlaceOpenBesideTheMainWindow)
 {
-    ASSERT_EQ(screenArea(), QRect(0, 0, 1024, 768));
+    ASSERT_TRUE(screenArea() == QRect(0, 0, 1024, 768) || screenArea() == QRect(0, 0, 1920, 1080)) << screenArea();
     start();
     openBoth("dl1abc");
     const QRect mainFrame = main().frameGeometry();
@@ -301,6 +304,20 @@ TEST_F(LogbookWindowsProgram, WindowsWithNoStoredPlaceOpenBesideTheMainWindow)
         EXPECT_FALSE(frame.intersects(mainFrame)) << c.name << " " << frame << " main " << mainFrame;
         EXPECT_EQ(c.window->parentWidget(), &main()) << c.name;
         expectOwnedByMain(c.window, c.name);
+    }
+    // The RTTY toolbar comes with RTTY and goes with the PSK modes: the main window keeps its place and size, so its bottom row (mode, AFC, Net,
+    // Receive/Transmit, Reset, Abort, frequency) stays in sight beside those windows.
+    for (bool rtty : {true, false, true}) {
+        SCOPED_TRACE(rtty ? "RTTY" : "BPSK");
+        ShowRttyToolbar(rtty);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main().frameGeometry(), mainFrame);
+        const QRect bottom(main().DummyStatusBar->mapToGlobal(QPoint(0, 0)), main().DummyStatusBar->size());
+        EXPECT_TRUE(screenArea().contains(bottom)) << bottom;
+        EXPECT_TRUE(main().rect().contains(QRect(main().DummyStatusBar->mapTo(&main(), QPoint(0, 0)),
+                                                 main().DummyStatusBar->size())));
+        for (const auto& c : cases)
+            EXPECT_FALSE(c.window->frameGeometry().intersects(bottom)) << c.name << " " << c.window->frameGeometry();
     }
 }
 
@@ -371,6 +388,7 @@ TEST_F(LogbookWindowsProgram, AnotherFontFitsTheColumnsAndTheHeader)
             const QHeaderView& header = *c.grid->horizontalHeader();
             EXPECT_EQ(header.font().pointSizeF(), points);
             EXPECT_TRUE(header.font().bold());
+            EXPECT_EQ(header.viewport()->font(), header.font()); // the font its captions are painted in
             EXPECT_GE(header.height(), header.sizeHint().height());
             EXPECT_GE(c.grid->rowHeight(0), c.grid->fontMetrics().height());
             expectColumnsShowTheirText(*c.grid, c.textOf);
@@ -440,12 +458,18 @@ TEST_F(LogbookWindowsProgram, TheDisplayWindowsOpenBesideTheMainWindow)
     main().close();
     Sondrel::destroyInstance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Placed at start-up beside a main window whose stored height is below its least: they go
+    // beside the window it shows as, not where it grows to.
+    for (const char* section : {"Aux 1", "Aux 2"})
+        forgetPlace(file, section);
+    ini::write(file, "Sondrel Form", "Height", "200");
     start();
     for (int channel : {1, 2}) {
         AuxWindow* aux = AuxWindow::existing(channel);
         ASSERT_NE(aux, nullptr) << channel;
         EXPECT_TRUE(aux->isVisible()) << channel;
         EXPECT_TRUE(screenArea().contains(aux->frameGeometry())) << channel << " " << aux->frameGeometry();
+        EXPECT_FALSE(aux->frameGeometry().intersects(main().frameGeometry())) << channel << " " << aux->frameGeometry();
         expectOwnedByMain(aux, "channel window at the next start");
     }
 }
@@ -473,7 +497,8 @@ private:
 };
 
 // With "Always on top", each window is shown while the main window is out of the top-most band,
-// and the main window goes back into it as the same native window, still owning every window.
+// and the main window goes back into it as the same native window, still owning every window;
+// the main window alone is in the band, and after "Always on top" is unchecked no window is.
 TEST_F(LogbookWindowsProgram, AlwaysOnTopKeepsTheMainWindowAndItsOwnedWindows)
 {
     start();
@@ -488,6 +513,9 @@ TEST_F(LogbookWindowsProgram, AlwaysOnTopKeepsTheMainWindowAndItsOwnedWindows)
         {"Prev", [this] { QTest::mouseClick(main().PreviousButton, Qt::LeftButton); }},
         {"Show Tuning Window", [this] { main().mnu("mnuTuningWindow").click(); }},
         {"Aux 1", [this] { main().mnu("mnuAux1").click(); }},
+        {"Aux 2", [this] { main().mnu("mnuAux2").click(); }},
+        {"Aux 1 tuning window", [] { AuxWindow::existing(1)->mnu("mnuTuningWindow").click(); }},
+        {"Aux 2 tuning window", [] { AuxWindow::existing(2)->mnu("mnuTuningWindow").click(); }},
     };
     QList<QWidget*> owned;
     for (const auto& c : cases) {
@@ -506,10 +534,13 @@ TEST_F(LogbookWindowsProgram, AlwaysOnTopKeepsTheMainWindowAndItsOwnedWindows)
         for (QWidget* w : owned) {
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
             expectOwnedByMain(w, c.name);
+            // Above the main window as its own, never in the band above the program's dialogs.
+            EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << w->objectName().toStdString();
         }
     }
     main().mnu("mnuOnTop").click();
-    EXPECT_FALSE(native->flags().testFlag(Qt::WindowStaysOnTopHint));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << w->objectName().toStdString();
 }
 
 TEST_F(LogbookWindowsProgram, AStoredPlaceIsUsedOnTheScreen)

@@ -67,12 +67,14 @@ struct Case {
     double farthest = 0;  // the oscillator from where it was tuned
 };
 
-// The carrier of a transmission of ours: the line its modulation leaves at `order` times it in
-// the sound raised to that power, found within 10 Hz of `near`. Measured on its first half second,
-// the idle it begins with: in QPSK's text the lines a symbol apart beside that one can be stronger.
-double carrierOf(const std::vector<float>& s, int order, double near)
+// The carrier of a transmission of ours: the line its first second, the idle every over begins
+// with (phase reversals in both modes), leaves at twice it in the squared sound, found within
+// 10 Hz of `near`. (Not QPSK's fourth power: at 8000 samples a second four times a carrier near
+// 1000 Hz lies at the Nyquist frequency, where 999 and 1001 Hz are one line.)
+double carrierOf(const std::vector<float>& s, double near)
 {
-    const std::size_t n = std::min<std::size_t>(s.size(), 4000);
+    constexpr int order = 2;
+    const std::size_t n = std::min<std::size_t>(s.size(), 8000);
     std::vector<double> y(n);
     double mean = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -221,7 +223,7 @@ void run(Case& c, const Answer* answers, const std::vector<float>* qsos, unsigne
         auto key = [&](bool lost) {
             const double readout = ch.frequency();
             std::vector<float> sound = ourOver(c.mode, readout);
-            const double carrier = carrierOf(sound, c.mode ? 4 : 2, readout);
+            const double carrier = carrierOf(sound, readout);
             c.overOff = std::max(c.overOff, std::abs(carrier - readout));
             if (tracing)
                 std::printf("  over keyed: readout %.2f Hz, carrier %.2f Hz%s\n", readout, carrier, lost ? ", the sound lost after 2 s" : "");

@@ -84,11 +84,13 @@ bool writeRecording(const QString& path, const Flow& f)
     return true;
 }
 
-// The carrier of an over in the recorded transmitter: the line the modulation leaves at `order`
-// times it in the sound raised to that power, near `near`.
-double carrierOf(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to, int order, double near)
+// The carrier of an over in the recorded transmitter: the line its first second, the idle every
+// over begins with, leaves at twice it in the squared sound, near `near`. (Four times a QPSK
+// carrier near 1000 Hz would lie at the Nyquist frequency, where 999 and 1001 Hz are one line.)
+double carrierOf(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to, double near)
 {
-    to = std::min(to, from + 4 * 8000);
+    constexpr int order = 2;
+    to = std::min(to, from + 8000);
     const std::size_t n = to - from;
     std::vector<double> y(n);
     double mean = 0;
@@ -228,7 +230,7 @@ TEST_P(OperatorFlows, TheAnswerIsCopiedAndEveryOverGoesWhereTheReadoutSays)
     const auto overs = oversIn(sent);
     ASSERT_EQ(overs.size(), keyed.size());
     for (std::size_t i = 0; i < overs.size(); ++i) {
-        const double carrier = carrierOf(sent, overs[i].first, overs[i].second, f.mode ? 4 : 2, keyed[i]);
+        const double carrier = carrierOf(sent, overs[i].first, overs[i].second, keyed[i]);
         EXPECT_GT(shareNear(sent, overs[i].first, overs[i].second, keyed[i]), 0.9) << "over " << i + 1;
         EXPECT_NEAR(carrier, keyed[i], 1.0) << "over " << i + 1;
         EXPECT_GE(carrier, 300.0) << "over " << i + 1;

@@ -1,5 +1,6 @@
 #include "engines/rtty/fsk.h"
 
+#include "engines/psk/dsp/dsp.h"
 #include "engines/rtty/baudot.h"
 
 #include <algorithm>
@@ -119,6 +120,15 @@ FskDemodulator::FskDemodulator()
 
 void FskDemodulator::setTones(double markHz, double spaceHz)
 {
+    setMarkHz_ = markHz;
+    setSpaceHz_ = spaceHz;
+    pullFrames_ = 0;
+    lastFollowed_ = now_ - static_cast<long long>(kSampleRate);
+    tune(markHz, spaceHz);
+}
+
+void FskDemodulator::tune(double markHz, double spaceHz)
+{
     markHz_ = markHz;
     spaceHz_ = spaceHz;
     mark_.setFrequency(markHz);
@@ -154,7 +164,7 @@ void FskDemodulator::resize()
     ringMask_ = static_cast<long long>(size) - 1;
     now_ = scan_ = earliest_ = lastFrame_ = 0;
     clarity_ = squelchLevel_ = lastQuality_ = 0;
-    present_ = began_ = false;
+    present_ = began_ = strictStart_ = checkClock_ = false;
     evidence_ = grade_ = 0;
     lastPresent_ = noiseUntil_ = 0;
     pending_ = lastEdge_ = clockNext_ = -1;
@@ -171,7 +181,7 @@ void FskDemodulator::resize()
 
 void FskDemodulator::restart()
 {
-    present_ = false;
+    present_ = strictStart_ = checkClock_ = false;
     evidence_ = 0;
     pending_ = lastEdge_ = clockNext_ = -1;
     inStepRun_ = clockMisses_ = unheard_ = 0;
@@ -229,6 +239,13 @@ void FskDemodulator::process(const float* samples, int n, std::vector<std::uint8
         }
         if (notchOn_)
             x = notch_.process(x);
+        if (afc_) {
+            pullInput_.resize(1024, 0.0f);
+            pullInput_[static_cast<size_t>(pullAt_)] = x;
+            pullAt_ = (pullAt_ + 1) % 1024;
+            if (pullAt_ % 512 == 0)
+                pullIn();
+        }
         if (bandPassOn_)
             x = bandPass_.process(x);
         power_ += (static_cast<double>(x) * x - power_) * alpha;
@@ -339,7 +356,7 @@ bool FskDemodulator::beginsHere(long long edge) const
     if (strength(0) < 0.5 * after / 6)
         return false;
     const double noise = kClearOfNoise * noiseLevel();
-    return present_ || (strength(0) >= noise && markRing_[static_cast<size_t>((edge - 1) & ringMask_)] >= noise);
+    return (present_ && !strictStart_) || (strength(0) >= noise && markRing_[static_cast<size_t>((edge - 1) & ringMask_)] >= noise);
 }
 
 long long FskDemodulator::bestEdge(long long from, long long to, double* fit, bool fresh) const
@@ -356,6 +373,18 @@ long long FskDemodulator::bestEdge(long long from, long long to, double* fit, bo
     if (fit)
         *fit = bestFit;
     return best;
+}
+
+// Whether every bit of the frame at `edge`, and the one before it, is heard at more than half
+// the strength of the steady text followed: not a frame that reaches into a fade or a gap.
+bool FskDemodulator::heardThrough(long long edge) const
+{
+    for (int k = -1; k <= 6; ++k) {
+        const auto at = static_cast<size_t>((k < 0 ? edge - 1 : bitAt(edge, k)) & ringMask_);
+        if (std::max(markRing_[at], spaceRing_[at]) < 0.5 * strength_)
+            return false;
+    }
+    return true;
 }
 
 // The mean envelope of the stronger tone over the bits of the frame at `edge`: low in a fade.
@@ -396,7 +425,34 @@ bool FskDemodulator::evaluate(long long trigger, std::vector<std::uint8_t>& code
             return false;
         }
         weak = heard < 0.5 * strength_;
+        if (!weak && (clockMisses_ > 0 || checkClock_)) {
+            // Back after the clock ran on with nothing heard: the end of a fade, whose frames
+            // are where the clock says, or the sender's next over (after a steady mark, on a
+            // clock of its own, begun in letters whatever the last over ended in). The first
+            // frame heard through says which; one that reaches back into the fade or the gap
+            // is taken as the clock has it, and the next one says.
+            if (checkClock_ || heardThrough(expected)) {
+                const long long back = checkClock_ ? checkBack_ : expected - 2 * bit;
+                checkClock_ = false;
+                const long long at = bestEdge(expected - bit / 4 + 1, expected + bit / 4 - 1, nullptr);
+                if (at < 0 || std::abs(at - expected) > bit / 16) {
+                    // The next over: looked for afresh from before its first character (which
+                    // may lie before this frame), but not in the noise before it.
+                    lastEdge_ = -1;
+                    inStepRun_ = clockMisses_ = 0;
+                    misfit_ = false;
+                    began_ = strictStart_ = true;
+                    earliest_ = back;
+                    scan_ = earliest_ + half;
+                    return false;
+                }
+            } else {
+                checkClock_ = true;
+                checkBack_ = expected - 2 * bit;
+            }
+        }
         if (weak) {
+            checkClock_ = false;
             // In a fade (weak bits) the clock runs on: the frame is where it says, and a
             // character is taken only if its start and stop bits check.
             if (++clockMisses_ > kClockChars) {
@@ -557,6 +613,7 @@ bool FskDemodulator::evaluate(long long trigger, std::vector<std::uint8_t>& code
 // the text after the fade into figures.
 void FskDemodulator::give(long long edge, bool inStep, bool faded, std::vector<std::uint8_t>& codes)
 {
+    strictStart_ = false;
     const std::uint8_t code = followLevels(edge);
     lastQuality_ = quality(edge);
     lastFrame_ = now_;
@@ -608,7 +665,7 @@ void FskDemodulator::weighPresence(long long edge, bool inStep)
     const bool clear = near >= 1;
     if (!present_ && (clear || evidence_ >= kOpenEvidence)) {
         // after a second or more with no signal there, a signal begins
-        began_ = now_ - lastPresent_ > static_cast<long long>(kSampleRate);
+        began_ = began_ || now_ - lastPresent_ > static_cast<long long>(kSampleRate);
         present_ = true;
         evidence_ = std::max(evidence_, kOpenedEvidence);
         grade_ = gradeAt(edge);
@@ -724,8 +781,63 @@ void FskDemodulator::followTones()
     if (!afc_ || levelAvg_ <= 0.5)
         return;
     const double step = std::clamp(afcError_ * 0.25, -kAfcStepLimitHz, kAfcStepLimitHz);
-    setTones(markHz_ + step, spaceHz_ + step);
+    tune(markHz_ + step, spaceHz_ + step);
     afcError_ -= step;
+    lastFollowed_ = now_;
+}
+
+// While no character is read for the AFC to follow, the input's spectrum is looked at for a
+// station's two tones near the tones set: where the pair (the set shift apart, each summed
+// over the main lobe of its keying) holds the most power, each tone clearly above the noise
+// there and the two together well above it, the receiver is tuned to it. A carrier alone, or
+// noise, moves nothing.
+void FskDemodulator::pullIn()
+{
+    constexpr int kSize = 1024;
+    constexpr double kBinHz = kSampleRate / kSize;
+    std::vector<psk::cplx> frame(kSize);
+    for (int i = 0; i < kSize; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2 * kPi * i / kSize);
+        frame[static_cast<size_t>(i)] = w * pullInput_[static_cast<size_t>((pullAt_ + i) % kSize)];
+    }
+    psk::fft(frame);
+    pullPower_.resize(kSize / 2, 0.0);
+    for (int b = 0; b < kSize / 2; ++b)
+        pullPower_[static_cast<size_t>(b)] += (std::norm(frame[static_cast<size_t>(b)]) - pullPower_[static_cast<size_t>(b)]) * 0.15;
+    if (++pullFrames_ < 8 || now_ - lastFollowed_ < static_cast<long long>(kSampleRate / 2))
+        return;
+    // The noise: the median bin of the passband.
+    std::vector<double> band(pullPower_.begin() + 38, pullPower_.begin() + 449);
+    std::nth_element(band.begin(), band.begin() + static_cast<long>(band.size() / 2), band.end());
+    const double noise = band[band.size() / 2];
+    // A tone's power: five readings 8 Hz apart around it (between the bins).
+    auto tone = [this](double hz) {
+        double sum = 0;
+        for (int j = -2; j <= 2; ++j) {
+            const double at = (hz + j * 8.0) / kBinHz;
+            const auto b = static_cast<size_t>(at);
+            if (b + 1 >= pullPower_.size())
+                return 0.0;
+            sum += pullPower_[b] + (pullPower_[b + 1] - pullPower_[b]) * (at - static_cast<double>(b));
+        }
+        return sum;
+    };
+    double best = 0, bestMark = 0, bestSpace = 0;
+    for (double d = -kPullInHz; d <= kPullInHz; d += 1) {
+        const double m = tone(setMarkHz_ + d), sp = tone(setSpaceHz_ + d);
+        if (m + sp > bestMark + bestSpace) {
+            best = d;
+            bestMark = m;
+            bestSpace = sp;
+        }
+    }
+    const double floor = 5 * noise;
+    if (std::min(bestMark, bestSpace) < 1.5 * floor || bestMark + bestSpace < 6 * floor)
+        return;
+    if (std::abs(setMarkHz_ + best - markHz_) > 5) {
+        tune(setMarkHz_ + best, setSpaceHz_ + best);
+        afcError_ = 0;
+    }
 }
 
 // ---- modulator ----

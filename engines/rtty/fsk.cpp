@@ -113,6 +113,7 @@ FskDemodulator::cplx FskDemodulator::Tone::next(float x, int pos)
 }
 
 FskDemodulator::FskDemodulator()
+    : pullInput_(kPullSize, 0.0f), pullPower_(kPullSize / 2, 0.0)
 {
     setBaud(kDefaultBaud);
     setTones(markHz_, spaceHz_);
@@ -120,8 +121,6 @@ FskDemodulator::FskDemodulator()
 
 void FskDemodulator::setTones(double markHz, double spaceHz)
 {
-    setMarkHz_ = markHz;
-    setSpaceHz_ = spaceHz;
     pullFrames_ = 0;
     lastFollowed_ = now_ - static_cast<long long>(kSampleRate);
     tune(markHz, spaceHz);
@@ -240,10 +239,9 @@ void FskDemodulator::process(const float* samples, int n, std::vector<std::uint8
         if (notchOn_)
             x = notch_.process(x);
         if (afc_) {
-            pullInput_.resize(1024, 0.0f);
             pullInput_[static_cast<size_t>(pullAt_)] = x;
-            pullAt_ = (pullAt_ + 1) % 1024;
-            if (pullAt_ % 512 == 0)
+            pullAt_ = (pullAt_ + 1) % kPullSize;
+            if (pullAt_ % (kPullSize / 2) == 0)
                 pullIn();
         }
         if (bandPassOn_)
@@ -787,35 +785,34 @@ void FskDemodulator::followTones()
 }
 
 // While no character is read for the AFC to follow, the input's spectrum is looked at for a
-// station's two tones near the tones set: where the pair (the set shift apart, each summed
-// over the main lobe of its keying) holds the most power, each tone clearly above the noise
-// there and the two together well above it, the receiver is tuned to it. A carrier alone, or
-// noise, moves nothing.
+// station's two tones within kPullInHz of the receiver's: where the pair (the shift apart, each
+// summed over the middle of its keying's lobe) holds the most power, each tone clearly above the
+// noise there and the two together well above it, twice running at the same place, the
+// receiver is tuned to it. A carrier alone, or noise, moves nothing, and a station near enough
+// for its characters to be read is left to the AFC's following.
 void FskDemodulator::pullIn()
 {
-    constexpr int kSize = 1024;
-    constexpr double kBinHz = kSampleRate / kSize;
-    std::vector<psk::cplx> frame(kSize);
-    for (int i = 0; i < kSize; ++i) {
-        const double w = 0.5 - 0.5 * std::cos(2 * kPi * i / kSize);
-        frame[static_cast<size_t>(i)] = w * pullInput_[static_cast<size_t>((pullAt_ + i) % kSize)];
+    constexpr double kBinHz = kSampleRate / kPullSize;
+    std::vector<psk::cplx> frame(kPullSize);
+    for (int i = 0; i < kPullSize; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2 * kPi * i / kPullSize);
+        frame[static_cast<size_t>(i)] = w * pullInput_[static_cast<size_t>((pullAt_ + i) % kPullSize)];
     }
     psk::fft(frame);
-    pullPower_.resize(kSize / 2, 0.0);
-    for (int b = 0; b < kSize / 2; ++b)
+    for (int b = 0; b < kPullSize / 2; ++b)
         pullPower_[static_cast<size_t>(b)] += (std::norm(frame[static_cast<size_t>(b)]) - pullPower_[static_cast<size_t>(b)]) * 0.15;
     if (++pullFrames_ < 8 || now_ - lastFollowed_ < static_cast<long long>(kSampleRate / 2))
         return;
-    // The noise: the median bin of the passband.
+    // The noise: the median bin of the passband (300 to 3500 Hz).
     std::vector<double> band(pullPower_.begin() + 38, pullPower_.begin() + 449);
     std::nth_element(band.begin(), band.begin() + static_cast<long>(band.size() / 2), band.end());
-    const double noise = band[band.size() / 2];
+    const double floor = 5 * band[band.size() / 2]; // in five readings
     // A tone's power: five readings 8 Hz apart around it (between the bins).
     auto tone = [this](double hz) {
         double sum = 0;
         for (int j = -2; j <= 2; ++j) {
             const double at = (hz + j * 8.0) / kBinHz;
-            const auto b = static_cast<size_t>(at);
+            const auto b = static_cast<size_t>(std::max(0.0, at));
             if (b + 1 >= pullPower_.size())
                 return 0.0;
             sum += pullPower_[b] + (pullPower_[b + 1] - pullPower_[b]) * (at - static_cast<double>(b));
@@ -824,20 +821,20 @@ void FskDemodulator::pullIn()
     };
     double best = 0, bestMark = 0, bestSpace = 0;
     for (double d = -kPullInHz; d <= kPullInHz; d += 1) {
-        const double m = tone(setMarkHz_ + d), sp = tone(setSpaceHz_ + d);
+        const double m = tone(markHz_ + d), sp = tone(spaceHz_ + d);
         if (m + sp > bestMark + bestSpace) {
             best = d;
             bestMark = m;
             bestSpace = sp;
         }
     }
-    const double floor = 5 * noise;
-    if (std::min(bestMark, bestSpace) < 1.5 * floor || bestMark + bestSpace < 6 * floor)
-        return;
-    if (std::abs(setMarkHz_ + best - markHz_) > 5) {
-        tune(setMarkHz_ + best, setSpaceHz_ + best);
+    const bool found = std::min(bestMark, bestSpace) >= 1.5 * floor && bestMark + bestSpace >= 6 * floor;
+    const double at = markHz_ + best;
+    if (found && std::abs(best) > kPullFromHz && std::abs(at - pullSeenHz_) <= 3) {
+        tune(markHz_ + best, spaceHz_ + best);
         afcError_ = 0;
     }
+    pullSeenHz_ = found ? at : -1e9;
 }
 
 // ---- modulator ----

@@ -58,7 +58,7 @@ public:
     double baud() const { return baud_; }
     void setReverse(bool on) { reverse_ = on; }
     // The AFC: follows a station's drift while its characters are read, and while none are,
-    // pulls in one whose two tones are up to kPullInHz from the tones set.
+    // pulls in one whose two tones are up to kPullInHz from the receiver's.
     void setAfc(bool on) { afc_ = on; }
     static constexpr double kPullInHz = 50;
     // Characters are given only while the level (0..100) reaches the threshold; 0 always, 100
@@ -188,12 +188,15 @@ private:
     int noiseBits_ = 0;                       // bits it was read from (up to 1000)
     float markWeight_ = 1, spaceWeight_ = 1, offset_ = 0;
     double afcError_ = 0;
-    // The pull-in: the tones the operator set, the input's power spectrum (averaged over about
-    // half a second) and where the last character the AFC followed was given.
-    double setMarkHz_ = kDefaultMarkHz, setSpaceHz_ = kDefaultMarkHz + kDefaultShiftHz;
+    // The pull-in: the input's power spectrum (1024 points each 512 samples, averaged over
+    // about half a second), where it last saw a station's mark, and where the last character the
+    // AFC followed was given. Nearer than kPullFromHz the following does it.
+    static constexpr int kPullSize = 1024;
+    static constexpr double kPullFromHz = 10;
     std::vector<float> pullInput_;
     std::vector<double> pullPower_;
     int pullAt_ = 0, pullFrames_ = 0;
+    double pullSeenHz_ = -1e9;
     long long lastFollowed_ = 0;
     std::array<std::int32_t, kScopePoints> scopeX_{}, scopeY_{};
     int scopePos_ = 0;

@@ -41,9 +41,11 @@ private:
 // character's timing is found from the signal by fitting a whole frame (mark before, start
 // bit, five data bits, stop bit) around the start bit's edge; a frame whose start and stop bits
 // do not check is dropped and the search goes on behind it. In steady text the characters'
-// clock runs on through a fade, so that the text comes back in step with the signal. A clear
-// character after noise begins a signal, whose period and tones' levels are learnt afresh;
-// nothing is framed inside a steady tone or across the noise before a signal. The squelch
+// clock runs on through a fade, so that the text comes back in step with the signal; a signal
+// that comes back heard through but not where the clock says is the sender's next over, looked
+// for afresh from before it and begun in letters. A clear character after noise begins a
+// signal, whose period and tones' levels are learnt afresh; nothing is framed inside a steady
+// tone or across the noise before a signal. The squelch
 // weighs whether a signal is there over several characters (how clearly one tone sounds at a
 // time in their bits, how strong against the noise, whether in step), and the level shows how
 // far a signal there stands out of the noise.

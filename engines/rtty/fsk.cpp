@@ -164,6 +164,7 @@ void FskDemodulator::resize()
     now_ = scan_ = earliest_ = lastFrame_ = 0;
     clarity_ = squelchLevel_ = lastQuality_ = 0;
     present_ = began_ = strictStart_ = checkClock_ = false;
+    rephase_ = -1;
     evidence_ = grade_ = 0;
     lastPresent_ = noiseUntil_ = 0;
     pending_ = lastEdge_ = clockNext_ = -1;
@@ -181,6 +182,7 @@ void FskDemodulator::resize()
 void FskDemodulator::restart()
 {
     present_ = strictStart_ = checkClock_ = false;
+    rephase_ = -1;
     evidence_ = 0;
     pending_ = lastEdge_ = clockNext_ = -1;
     inStepRun_ = clockMisses_ = unheard_ = 0;
@@ -425,15 +427,18 @@ bool FskDemodulator::evaluate(long long trigger, std::vector<std::uint8_t>& code
         weak = heard < 0.5 * strength_;
         if (!weak && (clockMisses_ > 0 || checkClock_)) {
             // Back after the clock ran on with nothing heard: the end of a fade, whose frames
-            // are where the clock says, or the sender's next over (after a steady mark, on a
-            // clock of its own, begun in letters whatever the last over ended in). The first
-            // frame heard through says which; one that reaches back into the fade or the gap
-            // is taken as the clock has it, and the next one says.
+            // are where the clock says (give or take the noise: the clock goes where the frame
+            // is heard), or the sender's next over (after a steady mark, on a clock of its own,
+            // begun in letters whatever the last over ended in). The first frame heard through
+            // says which; one that reaches back into the fade or the gap is taken as the clock
+            // has it, and the next one says.
             if (checkClock_ || heardThrough(expected)) {
                 const long long back = checkClock_ ? checkBack_ : expected - 2 * bit;
                 checkClock_ = false;
-                const long long at = bestEdge(expected - bit / 4 + 1, expected + bit / 4 - 1, nullptr);
-                if (at < 0 || std::abs(at - expected) > bit / 16) {
+                const long long at = bestEdge(expected - bit / 2, expected + bit / 2, nullptr);
+                if (at >= 0 && std::abs(at - expected) > bit / 16)
+                    rephase_ = at; // a little off the clock: the clock goes where it is heard
+                if (at < 0 || std::abs(at - expected) >= bit / 4 - 1) {
                     // The next over: looked for afresh from before its first character (which
                     // may lie before this frame), but not in the noise before it.
                     lastEdge_ = -1;
@@ -575,7 +580,7 @@ bool FskDemodulator::evaluate(long long trigger, std::vector<std::uint8_t>& code
         // its characters say.
         const double bitOfPeriod = period_ / 7.5;
         senderBit_ = std::abs(bitOfPeriod / bitSamples_ - 1) < 0.03 ? bitOfPeriod : bitSamples_;
-        if (inStep)
+        if (inStep && best != std::exchange(rephase_, -1))
             best = lastEdge_ + std::llround(period_ + dev * kTimingPull);
     }
     if (!inStep) {

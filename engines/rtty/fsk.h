@@ -180,6 +180,7 @@ private:
     int clockMisses_ = 0;      // weak characters in a row the clock ran on through
     bool checkClock_ = false;  // after them: the next frame heard through says whether the clock holds
     long long checkBack_ = 0;  // and where to look afresh from if it does not
+    long long rephase_ = -1;   // the frame heard a little off the clock after them, which the clock takes
     bool misfit_ = false;      // the last strong frame did not fit the clock
     int unheard_ = 0;          // characters the clock ran through that gave nothing
     double strength_ = 0;      // mean strength of the bits of steady text

@@ -71,5 +71,7 @@ void steady(std::size_t chars, int threads, const std::vector<double>& snrs);
 void fading(std::size_t chars, int threads);
 void start(int threads);
 void squelchLine(int threads);
+void overs(int threads);
+void offset(int threads);
 
 } // namespace rttycer

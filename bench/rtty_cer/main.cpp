@@ -12,8 +12,10 @@
 //    after deep fades of both tones or of one.
 //  - start: how a signal begins, and what noise alone prints (start.cpp).
 //  - line: the squelch line on the level bar (start.cpp).
+//  - overs: over after over, a short gap between them: the next over's first word (overs.cpp).
+//  - offset: a station tuned 0 to 50 Hz off its tones: how far the AFC pulls it in (overs.cpp).
 //  - the receiver's speed.
-//   bench_rtty_cer [steady|fading|start|line|all] [characters per point, default 10000] [threads, default 3]
+//   bench_rtty_cer [steady|fading|start|line|overs|offset|all] [characters per point, default 10000] [threads, default 3]
 //                  [lowest dB] [highest dB] [step dB]   (steady noise; default -9 to -4 by 0.5)
 #include "bench_common.h" // before Qt, whose keywords it would trip on
 
@@ -364,8 +366,10 @@ void speed(std::size_t chars)
 int main(int argc, char** argv)
 {
     const std::string what = argc > 1 ? argv[1] : "all";
-    if (what != "steady" && what != "fading" && what != "start" && what != "line" && what != "all") {
-        std::fprintf(stderr, "usage: %s [steady|fading|start|line|all] [characters per point] [threads] [lowest dB] [highest dB] [step dB]\n",
+    if (what != "steady" && what != "fading" && what != "start" && what != "line" && what != "overs" && what != "offset" &&
+        what != "all") {
+        std::fprintf(stderr,
+                     "usage: %s [steady|fading|start|line|overs|offset|all] [characters per point] [threads] [lowest dB] [highest dB] [step dB]\n",
                      argv[0]);
         return 2;
     }
@@ -392,6 +396,10 @@ int main(int argc, char** argv)
         rttycer::start(threads);
     if (what == "line" || what == "all")
         rttycer::squelchLine(threads);
+    if (what == "overs" || what == "all")
+        rttycer::overs(threads);
+    if (what == "offset" || what == "all")
+        rttycer::offset(threads);
     speed(chars);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -170,6 +171,30 @@ void engineMessage()
         APIResult = dlg::MsgBox(cp1252::decode(text, n), dlg::OKOnly | dlg::Exclamation, dlg::applicationTitle());
 }
 
+// Set when the engine reports that its watchdog ended the transmission (the characters left
+// unsent), told once the switch to receive is done.
+int g_watchdogUnsent = -1;
+
+void watchdogEnded(std::int32_t unsent)
+{
+    g_watchdogUnsent = std::max<std::int32_t>(0, unsent);
+    KeepUnsentTxText(g_watchdogUnsent);
+}
+
+void tellWatchdog()
+{
+    const int unsent = std::exchange(g_watchdogUnsent, -1);
+    QString text = QStringLiteral("The RTTY watchdog timer ended the transmission after %1 seconds.").arg(WatchdogTime);
+    if (unsent > 0)
+        text += QStringLiteral(" The %1 characters not sent yet are still in the transmit window; they go out when you "
+                               "transmit again (Esc drops them).")
+                    .arg(unsent);
+    else
+        text += QStringLiteral(" Everything typed had been sent.");
+    text += QStringLiteral(" The timer is set in the Settings menu (RTTY watchdog timer, RTTY Watchdog timer delay).");
+    APIResult = dlg::MsgBox(text, dlg::OKOnly | dlg::Information, QStringLiteral("RTTY watchdog"));
+}
+
 } // namespace
 
 void HandleMMTTYNotification(std::int32_t code, std::int32_t lParam)
@@ -190,6 +215,8 @@ void HandleMMTTYNotification(std::int32_t code, std::int32_t lParam)
         if (lParam == 0) {
             XYScopeScale = 1100;
             GoToReceive();
+            if (g_watchdogUnsent >= 0)
+                tellWatchdog();
         } else if (lParam == 1) {
             XYScopeScale = 12000;
             GoToTransmit();
@@ -203,6 +230,7 @@ void HandleMMTTYNotification(std::int32_t code, std::int32_t lParam)
     case 0x11: notch(lParam); break;
     case 0x12: storeHz(RTTYShiftHz, lParam); break;
     case 0x20: engineMessage(); break;
+    case 0x21: watchdogEnded(lParam); break;
     default: // the engine's own business
         break;
     }

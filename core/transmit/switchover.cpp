@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +28,25 @@ constexpr std::int32_t kGrey = 0xC0C0C0;
 // Set by each transmit report, used up by the first receive report after it: the radio comes
 // back from the split frequency once per transmission.
 bool g_splitReturnDue = false;
+// Typed characters to keep in the transmit window at the next receive report (-1: none).
+int g_keepUnsent = -1;
+
+// Empties the transmit window but for its last `characters` (a line break counting once), which
+// keep their colour; the change is no typing (nothing is sent again).
+void keepLastTyped(RichText& tx, int characters)
+{
+    const QString text = tx.text();
+    auto from = static_cast<int>(text.size());
+    for (; characters > 0 && from > 0; --characters) {
+        --from;
+        if (from > 0 && text[from] == u'\n' && text[from - 1] == u'\r')
+            --from;
+    }
+    TxSentMark = tx.length() - from;
+    tx.setSelection(0, from);
+    tx.replaceSelection(QString());
+    tx.setSelStart(tx.length());
+}
 
 void returnFromSplit(MainWindowControls& w)
 {
@@ -69,7 +89,11 @@ void GoToReceive()
     TxActive = false;
     labelcolor::setFore(w.TxRxBox, kBlue);
     w.TxRxBox->setText(QStringLiteral("Receive"));
-    w.Tx->setText(QString());
+    if (g_keepUnsent > 0)
+        keepLastTyped(*w.Tx, g_keepUnsent);
+    else
+        w.Tx->setText(QString());
+    g_keepUnsent = -1;
     w.Image2->setPixmap(*w.Red);
 
     if (LoopCountdown > 0)
@@ -91,6 +115,11 @@ void GoToReceive()
     }
 }
 
+void KeepUnsentTxText(int characters)
+{
+    g_keepUnsent = std::max(0, characters);
+}
+
 void RequestRTTYRxAfterTx()
 {
     if (RTTYStopPending)
@@ -101,4 +130,5 @@ void RequestRTTYRxAfterTx()
 void ResetSwitchOver()
 {
     g_splitReturnDue = false;
+    g_keepUnsent = -1;
 }

@@ -290,6 +290,32 @@ void RttyEngine::endTransmit()
     notify_(kNotePtt, 0);
 }
 
+// The watchdog ends a transmission that went on too long: what was typed and has not gone out
+// whole (the characters whose sound was cut off, and those still queued) waits for the next
+// transmission, and the program is told how much that is before the PTT drops.
+void RttyEngine::watchdogEnds()
+{
+    while (!echoes_.empty() && echoes_.front().first <= audioOut_) {
+        notify_(kNoteChar, echoes_.front().second);
+        echoes_.pop_front();
+    }
+    for (auto it = echoes_.rbegin(); it != echoes_.rend(); ++it)
+        txChars_.push_front(it->second);
+    int unsent = 0;
+    for (int c : txChars_) {
+        if (c == 8)
+            unsent = std::max(0, unsent - 1);
+        else if (c >= 0 && c != 10)
+            ++unsent;
+    }
+    say(QStringLiteral("The watchdog ended the transmission after %1 seconds; %2 characters wait for the next one.")
+            .arg(watchdogSeconds_)
+            .arg(unsent),
+        false);
+    notify_(kNoteWatchdog, unsent);
+    endTransmit();
+}
+
 bool RttyEngine::nextCharacterReady() const
 {
     if (txChars_.empty())
@@ -350,7 +376,7 @@ void RttyEngine::processBlock(const float* in, float* out, int n)
         audioOut_ += have;
         txSamplesSent_ += n;
         if (watchdogSeconds_ > 0 && txSamplesSent_ >= watchdogSeconds_ * static_cast<long long>(kSampleRate))
-            endTransmit();
+            watchdogEnds();
         else if (stopping_ && txAudio_.empty() && echoes_.empty() && !nextCharacterReady())
             endTransmit();
         shown = out;

@@ -44,6 +44,10 @@ enum Notification : int {
     kNoteHandle = 0, kNoteChar = 3, kNotePtt = 4, kNoteMark = 7, kNoteSpace = 8, kNoteSwitches = 9,
     kNoteView = 0x0A, kNoteLevel = 0x0B, kNoteNotch = 0x11, kNoteShift = 0x12,
     kNoteMessage = 0x20, // a message for the operator waits in the block (engine's own)
+    // The watchdog ended a transmission (engine's own, sent before the PTT's release): the value
+    // is how many typed characters were not sent (a line end counted once, a character and the
+    // backspace that took it back not at all); they stay queued for the next transmission.
+    kNoteWatchdog = 0x21,
 };
 
 // Where the engine leaves a message for the operator in the shared block (Windows-1252, NUL
@@ -118,6 +122,7 @@ private:
     void reportTones();
     void startTransmit();
     void endTransmit();
+    void watchdogEnds();
     void fillTransmit(int n);
     bool nextCharacterReady() const;
     void openPttPort();

@@ -1,5 +1,6 @@
 #include "engines/rtty/fsk.h"
 
+#include "engines/psk/dsp/dsp.h"
 #include "engines/rtty/baudot.h"
 
 #include <algorithm>
@@ -112,12 +113,20 @@ FskDemodulator::cplx FskDemodulator::Tone::next(float x, int pos)
 }
 
 FskDemodulator::FskDemodulator()
+    : pullInput_(kPullSize, 0.0f), pullPower_(kPullSize / 2, 0.0)
 {
     setBaud(kDefaultBaud);
     setTones(markHz_, spaceHz_);
 }
 
 void FskDemodulator::setTones(double markHz, double spaceHz)
+{
+    pullFrames_ = 0;
+    lastFollowed_ = now_ - static_cast<long long>(kSampleRate);
+    tune(markHz, spaceHz);
+}
+
+void FskDemodulator::tune(double markHz, double spaceHz)
 {
     markHz_ = markHz;
     spaceHz_ = spaceHz;
@@ -154,7 +163,8 @@ void FskDemodulator::resize()
     ringMask_ = static_cast<long long>(size) - 1;
     now_ = scan_ = earliest_ = lastFrame_ = 0;
     clarity_ = squelchLevel_ = lastQuality_ = 0;
-    present_ = began_ = false;
+    present_ = began_ = strictStart_ = checkClock_ = false;
+    rephase_ = -1;
     evidence_ = grade_ = 0;
     lastPresent_ = noiseUntil_ = 0;
     pending_ = lastEdge_ = clockNext_ = -1;
@@ -171,7 +181,8 @@ void FskDemodulator::resize()
 
 void FskDemodulator::restart()
 {
-    present_ = false;
+    present_ = strictStart_ = checkClock_ = false;
+    rephase_ = -1;
     evidence_ = 0;
     pending_ = lastEdge_ = clockNext_ = -1;
     inStepRun_ = clockMisses_ = unheard_ = 0;
@@ -229,6 +240,12 @@ void FskDemodulator::process(const float* samples, int n, std::vector<std::uint8
         }
         if (notchOn_)
             x = notch_.process(x);
+        if (afc_) {
+            pullInput_[static_cast<size_t>(pullAt_)] = x;
+            pullAt_ = (pullAt_ + 1) % kPullSize;
+            if (pullAt_ % (kPullSize / 2) == 0)
+                pullIn();
+        }
         if (bandPassOn_)
             x = bandPass_.process(x);
         power_ += (static_cast<double>(x) * x - power_) * alpha;
@@ -339,7 +356,7 @@ bool FskDemodulator::beginsHere(long long edge) const
     if (strength(0) < 0.5 * after / 6)
         return false;
     const double noise = kClearOfNoise * noiseLevel();
-    return present_ || (strength(0) >= noise && markRing_[static_cast<size_t>((edge - 1) & ringMask_)] >= noise);
+    return (present_ && !strictStart_) || (strength(0) >= noise && markRing_[static_cast<size_t>((edge - 1) & ringMask_)] >= noise);
 }
 
 long long FskDemodulator::bestEdge(long long from, long long to, double* fit, bool fresh) const
@@ -356,6 +373,18 @@ long long FskDemodulator::bestEdge(long long from, long long to, double* fit, bo
     if (fit)
         *fit = bestFit;
     return best;
+}
+
+// Whether every bit of the frame at `edge`, and the one before it, is heard at more than half
+// the strength of the steady text followed: not a frame that reaches into a fade or a gap.
+bool FskDemodulator::heardThrough(long long edge) const
+{
+    for (int k = -1; k <= 6; ++k) {
+        const auto at = static_cast<size_t>((k < 0 ? edge - 1 : bitAt(edge, k)) & ringMask_);
+        if (std::max(markRing_[at], spaceRing_[at]) < 0.5 * strength_)
+            return false;
+    }
+    return true;
 }
 
 // The mean envelope of the stronger tone over the bits of the frame at `edge`: low in a fade.
@@ -396,7 +425,37 @@ bool FskDemodulator::evaluate(long long trigger, std::vector<std::uint8_t>& code
             return false;
         }
         weak = heard < 0.5 * strength_;
+        if (!weak && (clockMisses_ > 0 || checkClock_)) {
+            // Back after the clock ran on with nothing heard: the end of a fade, whose frames
+            // are where the clock says (give or take the noise: the clock goes where the frame
+            // is heard), or the sender's next over (after a steady mark, on a clock of its own,
+            // begun in letters whatever the last over ended in). The first frame heard through
+            // says which; one that reaches back into the fade or the gap is taken as the clock
+            // has it, and the next one says.
+            if (checkClock_ || heardThrough(expected)) {
+                const long long back = checkClock_ ? checkBack_ : expected - 2 * bit;
+                checkClock_ = false;
+                const long long at = bestEdge(expected - bit / 2, expected + bit / 2, nullptr);
+                if (at >= 0 && std::abs(at - expected) > bit / 16)
+                    rephase_ = at; // a little off the clock: the clock goes where it is heard
+                if (at < 0 || std::abs(at - expected) >= bit / 4 - 1) {
+                    // The next over: looked for afresh from before its first character (which
+                    // may lie before this frame), but not in the noise before it.
+                    lastEdge_ = -1;
+                    inStepRun_ = clockMisses_ = 0;
+                    misfit_ = false;
+                    began_ = strictStart_ = true;
+                    earliest_ = back;
+                    scan_ = earliest_ + half;
+                    return false;
+                }
+            } else {
+                checkClock_ = true;
+                checkBack_ = expected - 2 * bit;
+            }
+        }
         if (weak) {
+            checkClock_ = false;
             // In a fade (weak bits) the clock runs on: the frame is where it says, and a
             // character is taken only if its start and stop bits check.
             if (++clockMisses_ > kClockChars) {
@@ -521,7 +580,7 @@ bool FskDemodulator::evaluate(long long trigger, std::vector<std::uint8_t>& code
         // its characters say.
         const double bitOfPeriod = period_ / 7.5;
         senderBit_ = std::abs(bitOfPeriod / bitSamples_ - 1) < 0.03 ? bitOfPeriod : bitSamples_;
-        if (inStep)
+        if (inStep && best != std::exchange(rephase_, -1))
             best = lastEdge_ + std::llround(period_ + dev * kTimingPull);
     }
     if (!inStep) {
@@ -557,6 +616,7 @@ bool FskDemodulator::evaluate(long long trigger, std::vector<std::uint8_t>& code
 // the text after the fade into figures.
 void FskDemodulator::give(long long edge, bool inStep, bool faded, std::vector<std::uint8_t>& codes)
 {
+    strictStart_ = false;
     const std::uint8_t code = followLevels(edge);
     lastQuality_ = quality(edge);
     lastFrame_ = now_;
@@ -608,7 +668,7 @@ void FskDemodulator::weighPresence(long long edge, bool inStep)
     const bool clear = near >= 1;
     if (!present_ && (clear || evidence_ >= kOpenEvidence)) {
         // after a second or more with no signal there, a signal begins
-        began_ = now_ - lastPresent_ > static_cast<long long>(kSampleRate);
+        began_ = began_ || now_ - lastPresent_ > static_cast<long long>(kSampleRate);
         present_ = true;
         evidence_ = std::max(evidence_, kOpenedEvidence);
         grade_ = gradeAt(edge);
@@ -724,8 +784,62 @@ void FskDemodulator::followTones()
     if (!afc_ || levelAvg_ <= 0.5)
         return;
     const double step = std::clamp(afcError_ * 0.25, -kAfcStepLimitHz, kAfcStepLimitHz);
-    setTones(markHz_ + step, spaceHz_ + step);
+    tune(markHz_ + step, spaceHz_ + step);
     afcError_ -= step;
+    lastFollowed_ = now_;
+}
+
+// While no character is read for the AFC to follow, the input's spectrum is looked at for a
+// station's two tones within kPullInHz of the receiver's: where the pair (the shift apart, each
+// summed over the middle of its keying's lobe) holds the most power, each tone clearly above the
+// noise there and the two together well above it, twice running at the same place, the
+// receiver is tuned to it. A carrier alone, or noise, moves nothing, and a station near enough
+// for its characters to be read is left to the AFC's following.
+void FskDemodulator::pullIn()
+{
+    constexpr double kBinHz = kSampleRate / kPullSize;
+    std::vector<psk::cplx> frame(kPullSize);
+    for (int i = 0; i < kPullSize; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2 * kPi * i / kPullSize);
+        frame[static_cast<size_t>(i)] = w * pullInput_[static_cast<size_t>((pullAt_ + i) % kPullSize)];
+    }
+    psk::fft(frame);
+    for (int b = 0; b < kPullSize / 2; ++b)
+        pullPower_[static_cast<size_t>(b)] += (std::norm(frame[static_cast<size_t>(b)]) - pullPower_[static_cast<size_t>(b)]) * 0.15;
+    if (++pullFrames_ < 8 || now_ - lastFollowed_ < static_cast<long long>(kSampleRate / 2))
+        return;
+    // The noise: the median bin of the passband (300 to 3500 Hz).
+    std::vector<double> band(pullPower_.begin() + 38, pullPower_.begin() + 449);
+    std::nth_element(band.begin(), band.begin() + static_cast<long>(band.size() / 2), band.end());
+    const double floor = 5 * band[band.size() / 2]; // in five readings
+    // A tone's power: five readings 8 Hz apart around it (between the bins).
+    auto tone = [this](double hz) {
+        double sum = 0;
+        for (int j = -2; j <= 2; ++j) {
+            const double at = (hz + j * 8.0) / kBinHz;
+            const auto b = static_cast<size_t>(std::max(0.0, at));
+            if (b + 1 >= pullPower_.size())
+                return 0.0;
+            sum += pullPower_[b] + (pullPower_[b + 1] - pullPower_[b]) * (at - static_cast<double>(b));
+        }
+        return sum;
+    };
+    double best = 0, bestMark = 0, bestSpace = 0;
+    for (double d = -kPullInHz; d <= kPullInHz; d += 1) {
+        const double m = tone(markHz_ + d), sp = tone(spaceHz_ + d);
+        if (m + sp > bestMark + bestSpace) {
+            best = d;
+            bestMark = m;
+            bestSpace = sp;
+        }
+    }
+    const bool found = std::min(bestMark, bestSpace) >= 1.5 * floor && bestMark + bestSpace >= 6 * floor;
+    const double at = markHz_ + best;
+    if (found && std::abs(best) > kPullFromHz && std::abs(at - pullSeenHz_) <= 3) {
+        tune(markHz_ + best, spaceHz_ + best);
+        afcError_ = 0;
+    }
+    pullSeenHz_ = found ? at : -1e9;
 }
 
 // ---- modulator ----

@@ -41,9 +41,11 @@ private:
 // character's timing is found from the signal by fitting a whole frame (mark before, start
 // bit, five data bits, stop bit) around the start bit's edge; a frame whose start and stop bits
 // do not check is dropped and the search goes on behind it. In steady text the characters'
-// clock runs on through a fade, so that the text comes back in step with the signal. A clear
-// character after noise begins a signal, whose period and tones' levels are learnt afresh;
-// nothing is framed inside a steady tone or across the noise before a signal. The squelch
+// clock runs on through a fade, so that the text comes back in step with the signal; a signal
+// that comes back heard through but not where the clock says is the sender's next over, looked
+// for afresh from before it and begun in letters. A clear character after noise begins a
+// signal, whose period and tones' levels are learnt afresh; nothing is framed inside a steady
+// tone or across the noise before a signal. The squelch
 // weighs whether a signal is there over several characters (how clearly one tone sounds at a
 // time in their bits, how strong against the noise, whether in step), and the level shows how
 // far a signal there stands out of the noise.
@@ -57,7 +59,10 @@ public:
     void setBaud(double baud);
     double baud() const { return baud_; }
     void setReverse(bool on) { reverse_ = on; }
+    // The AFC: follows a station's drift while its characters are read, and while none are,
+    // pulls in one whose two tones are up to kPullInHz from the receiver's.
     void setAfc(bool on) { afc_ = on; }
+    static constexpr double kPullInHz = 50;
     // Characters are given only while the level (0..100) reaches the threshold; 0 always, 100
     // never (a squelch set to the top holds everything).
     void setSquelch(double thresholdPercent) { squelch_ = thresholdPercent; }
@@ -108,6 +113,7 @@ private:
     bool beginsHere(long long edge) const;
     long long bestEdge(long long from, long long to, double* fit, bool fresh = false) const;
     double strengthAt(long long edge) const;
+    bool heardThrough(long long edge) const;
     double clarityAt(long long edge) const;
     // Whether a signal is there, over the characters up to the one at `edge`, and the level
     // shown; and whether the squelch passes that character (the level reaches the threshold).
@@ -128,6 +134,8 @@ private:
     std::uint8_t followLevels(long long edge);
     void weigh();
     void followTones();
+    void tune(double markHz, double spaceHz);
+    void pullIn();
 
     double markHz_ = kDefaultMarkHz, spaceHz_ = kDefaultMarkHz + kDefaultShiftHz;
     double baud_ = kDefaultBaud;
@@ -149,7 +157,8 @@ private:
     double evidence_ = 0;     // what the characters so far say of it
     double grade_ = 0;        // how far it stands out of the noise (see gradeAt())
     long long lastPresent_ = 0; // the last character with a signal there
-    bool began_ = false;      // a signal began at the last character weighed
+    bool began_ = false;      // a signal began at the last character weighed (the text goes on in letters)
+    bool strictStart_ = false; // the next character is looked for as after noise (the sender's next over)
     long long noiseUntil_ = 0; // the end of the last character given that was no clearer than noise
     // the two filters' envelopes (mark, space), one per sample, kept for a little more than a character
     std::vector<float> markRing_, spaceRing_;
@@ -169,6 +178,9 @@ private:
     long long clockNext_ = -1; // steady text: where the next start bit is due
     int inStepRun_ = 0;        // characters in a row found where the one before put them
     int clockMisses_ = 0;      // weak characters in a row the clock ran on through
+    bool checkClock_ = false;  // after them: the next frame heard through says whether the clock holds
+    long long checkBack_ = 0;  // and where to look afresh from if it does not
+    long long rephase_ = -1;   // the frame heard a little off the clock after them, which the clock takes
     bool misfit_ = false;      // the last strong frame did not fit the clock
     int unheard_ = 0;          // characters the clock ran through that gave nothing
     double strength_ = 0;      // mean strength of the bits of steady text
@@ -179,6 +191,16 @@ private:
     int noiseBits_ = 0;                       // bits it was read from (up to 1000)
     float markWeight_ = 1, spaceWeight_ = 1, offset_ = 0;
     double afcError_ = 0;
+    // The pull-in: the input's power spectrum (1024 points each 512 samples, averaged over
+    // about half a second), where it last saw a station's mark, and where the last character the
+    // AFC followed was given. Nearer than kPullFromHz the following does it.
+    static constexpr int kPullSize = 1024;
+    static constexpr double kPullFromHz = 10;
+    std::vector<float> pullInput_;
+    std::vector<double> pullPower_;
+    int pullAt_ = 0, pullFrames_ = 0;
+    double pullSeenHz_ = -1e9;
+    long long lastFollowed_ = 0;
     std::array<std::int32_t, kScopePoints> scopeX_{}, scopeY_{};
     int scopePos_ = 0;
 };

@@ -182,6 +182,28 @@ TEST_F(Rtty, NotificationsLeaveTheirState)
     EXPECT_TRUE(TxActive);
     EXPECT_EQ(XYScopeScale, 12000);
 
+    // The engine's watchdog ends the over: the three characters it did not send (a line break
+    // counts once) stay in the transmit window, sent again by no change handler, and the
+    // operator is told why, once the switch to receive is done.
+    WatchdogTime = 60;
+    main().Tx->setText("CQ TEST\r\nK");
+    notify(0x21, 3);
+    EXPECT_TRUE(boxes.messages().isEmpty());
+    notify(4, 0);
+    EXPECT_FALSE(TxActive);
+    EXPECT_EQ(main().Tx->text(), "T\r\nK");
+    EXPECT_EQ(TxSentMark, 4);
+    ASSERT_EQ(boxes.messages().size(), 1);
+    EXPECT_EQ(boxes.messages()[0].title, "RTTY watchdog");
+    EXPECT_TRUE(boxes.messages()[0].text.startsWith(
+        "The RTTY watchdog timer ended the transmission after 60 seconds. The 3 characters not sent yet are still in "
+        "the transmit window")) << boxes.messages()[0].text.toStdString();
+    notify(4, 1);
+    notify(4, 0); // an ordinary end: emptied, nothing said
+    EXPECT_EQ(main().Tx->text(), "");
+    EXPECT_EQ(boxes.messages().size(), 1);
+    notify(4, 1);
+
     // codes the program does not handle are answered and dropped
     for (int code : {1, 2, 5, 0x0C, 0x13, -3})
         EXPECT_EQ(send(MMTTYMessage, 0x8000 + code, 9), 0) << code;

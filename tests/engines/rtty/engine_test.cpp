@@ -106,14 +106,38 @@ TEST_F(EngineTest, AbortClearsAndWatchdogEnds)
     EXPECT_FALSE(engine.transmitting());
     EXPECT_EQ(notes.back(), Note(4, 0));
 
-    // Watchdog: one second of idle transmission, then back to receive by itself.
-    notes.clear();
-    engine.command(25, 1);
-    engine.command(3, 2);
-    for (int i = 0; i < 40 && engine.transmitting(); ++i)
-        engine.processBlock(in.data(), out.data(), 256);
-    EXPECT_FALSE(engine.transmitting());
-    EXPECT_EQ(without(0x0B), (std::vector<Note>{{4, 1}, {4, 0}}));
+    // Watchdog: one second of idle transmission, then back to receive by itself, saying so
+    // before the PTT drops; and one second of text: what was not sent (the backspace took
+    // one typed character back) is counted and goes out with the next transmission.
+    struct Case {
+        std::string typed;
+        std::size_t echoed;
+        std::int32_t unsent;
+    } cases[] = {{"", 0, 0}, {std::string(30, 'R') + "\r\n" + "AB\b", 4, 28}};
+    for (const Case& c : cases) {
+        notes.clear();
+        for (char ch : c.typed)
+            engine.command(4, static_cast<unsigned char>(ch));
+        engine.command(25, 1);
+        engine.command(3, 2);
+        for (int i = 0; i < 40 && engine.transmitting(); ++i)
+            engine.processBlock(in.data(), out.data(), 256);
+        EXPECT_FALSE(engine.transmitting());
+        std::vector<Note> expected{{4, 1}};
+        expected.insert(expected.end(), c.echoed, Note(3, 'R'));
+        expected.insert(expected.end(), {{0x21, c.unsent}, {4, 0}});
+        EXPECT_EQ(without(0x0B), expected) << c.typed;
+        notes.clear();
+        engine.command(25, 0);
+        engine.command(3, 2);
+        engine.command(3, 1);
+        runTransmission();
+        std::string rest;
+        for (const Note& n : notes)
+            if (n.first == 3)
+                rest += static_cast<char>(n.second);
+        EXPECT_EQ(rest, c.typed.substr(c.echoed));
+    }
 }
 
 TEST_F(EngineTest, WordModeHoldsAWordUntilItEnds)

@@ -118,7 +118,8 @@ TEST(RttyReceiver, SquelchPassesWhatItCopiesAndHoldsNoise)
 }
 
 // The own transmitter's text through noise: a sender on the rate, one 1.5% slow and one 10 Hz
-// high all copy with few errors well above the threshold.
+// high all copy with few errors well above the threshold; one 40 Hz off (clean) or 30 Hz off
+// (-6 dB) is pulled in by the AFC within its first few characters.
 TEST(RttyReceiver, CopiesThroughNoiseOffRateAndOffFrequency)
 {
     struct Case {
@@ -129,6 +130,8 @@ TEST(RttyReceiver, CopiesThroughNoiseOffRateAndOffFrequency)
         {"own signal", rtty::kDefaultBaud, 0, -4, 1},
         {"1.5% slow", rtty::kDefaultBaud * 0.985, 0, -4, 1},
         {"10 Hz high", rtty::kDefaultBaud, 10, -4, 1},
+        {"40 Hz high, clean", rtty::kDefaultBaud, 40, 40, 3},
+        {"30 Hz low, -6 dB", rtty::kDefaultBaud, -30, -6, 4},
     };
     for (const Case& c : cases) {
         const std::string text = rttybench::upper(pskbench::text(120, 5));
@@ -186,6 +189,7 @@ TEST(RttyReceiver, HowASignalBegins)
         std::int32_t switches;
         bool fade;
         Check check;
+        double afterOver = -1; // seconds after an over that ended in figures (-1: none)
     } cases[] = {
         {"no mark after noise", {24000, 0, 0, 1}, 10, kOff, false, kFirstWord},
         {"2 bits of mark after noise", {24000, 0, 2, 1}, 10, kOff, false, kFirstWord},
@@ -194,11 +198,19 @@ TEST(RttyReceiver, HowASignalBegins)
         {"a space tone out of silence", {8000, 4, 6.4, 1}, 99, kOff, false, kExactly},
         {"a long space tone out of noise, default squelch", {24000, 20, 6.4, 1}, 10, kDefault, false, kExactly},
         {"a fade a second after the signal begins", {24000, 0, 8, 2}, 20, kOff, true, kWithinNoise},
+        {"the next over 0.5 s after one, 6 bits of mark", {0, 0, 6, 1}, 6, kDefault, false, kFirstWord, 0.5},
+        {"the next over 1 s after one, 6 bits of mark", {0, 0, 6, 1}, -3, kDefault, false, kFirstWord, 1},
     };
     const std::string text = "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789 CQ DE N0CALL PSE K";
     for (const Case& c : cases)
         for (unsigned seed : {1u, 2u, 3u}) {
             rttybench::Keyed k = rttybench::keyed(text, c.lead);
+            if (c.afterOver >= 0) { // the over before, its second of room cut to the gap
+                rttybench::Keyed before = rttybench::keyed("CQ TEST DE N0CALL 599 73", {8000, 0, 8, 2});
+                before.audio.resize(before.audio.size() - 8000 - 1408); // and its mark after the last character
+                before.audio.resize(before.audio.size() + std::size_t((c.afterOver + 0.021 * seed) * 8000));
+                k.audio.insert(k.audio.begin(), before.audio.begin(), before.audio.end());
+            }
             if (c.fade) // down 12 dB in half a second, a second after the signal begins
                 for (std::size_t i = c.lead.silence + 8000; i < k.audio.size(); ++i) {
                     const double t = std::min(1.0, double(i - c.lead.silence - 8000) / 4000);

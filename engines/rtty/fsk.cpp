@@ -113,7 +113,7 @@ FskDemodulator::cplx FskDemodulator::Tone::next(float x, int pos)
 }
 
 FskDemodulator::FskDemodulator()
-    : pullInput_(kPullSize, 0.0f), pullPower_(kPullSize / 2, 0.0)
+    : pullInput_(kPullSize, 0.0f), pullPower_(kPullSize / 2, 0.0), pullFrame_(kPullSize), pullBand_(kPassbandBins)
 {
     setBaud(kDefaultBaud);
     setTones(markHz_, spaceHz_);
@@ -163,23 +163,19 @@ void FskDemodulator::resize()
     ringMask_ = static_cast<long long>(size) - 1;
     now_ = scan_ = earliest_ = lastFrame_ = 0;
     clarity_ = squelchLevel_ = lastQuality_ = 0;
-    present_ = began_ = strictStart_ = checkClock_ = false;
-    rephase_ = -1;
-    evidence_ = grade_ = 0;
+    resetFraming();
+    began_ = false;
+    grade_ = 0;
     lastPresent_ = noiseUntil_ = 0;
-    pending_ = lastEdge_ = clockNext_ = -1;
-    inStepRun_ = clockMisses_ = unheard_ = 0;
-    misfit_ = false;
     strength_ = 0;
-    period_ = 7.5 * bitSamples_;
-    periodGaps_ = 0;
-    senderBit_ = bitSamples_;
     markLevel_ = spaceLevel_ = markSpread_ = spaceSpread_ = noiseMean_ = noiseVar_ = 0;
     noiseBits_ = 0;
     weigh();
 }
 
-void FskDemodulator::restart()
+// Whether a signal is there and where its characters are: forgotten alike when the filters are
+// made anew and when the search starts again.
+void FskDemodulator::resetFraming()
 {
     present_ = strictStart_ = checkClock_ = false;
     rephase_ = -1;
@@ -190,6 +186,11 @@ void FskDemodulator::restart()
     period_ = 7.5 * bitSamples_;
     periodGaps_ = 0;
     senderBit_ = bitSamples_;
+}
+
+void FskDemodulator::restart()
+{
+    resetFraming();
     earliest_ = now_ + filterLength_;
     scan_ = earliest_;
 }
@@ -798,7 +799,7 @@ void FskDemodulator::followTones()
 void FskDemodulator::pullIn()
 {
     constexpr double kBinHz = kSampleRate / kPullSize;
-    std::vector<psk::cplx> frame(kPullSize);
+    std::vector<psk::cplx>& frame = pullFrame_;
     for (int i = 0; i < kPullSize; ++i) {
         const double w = 0.5 - 0.5 * std::cos(2 * kPi * i / kPullSize);
         frame[static_cast<size_t>(i)] = w * pullInput_[static_cast<size_t>((pullAt_ + i) % kPullSize)];
@@ -809,7 +810,8 @@ void FskDemodulator::pullIn()
     if (++pullFrames_ < 8 || now_ - lastFollowed_ < static_cast<long long>(kSampleRate / 2))
         return;
     // The noise: the median bin of the passband (300 to 3500 Hz).
-    std::vector<double> band(pullPower_.begin() + 38, pullPower_.begin() + 449);
+    std::vector<double>& band = pullBand_;
+    std::copy_n(pullPower_.begin() + kFirstPassbandBin, kPassbandBins, band.begin());
     std::nth_element(band.begin(), band.begin() + static_cast<long>(band.size() / 2), band.end());
     const double floor = 5 * band[band.size() / 2]; // in five readings
     // A tone's power: five readings 8 Hz apart around it (between the bins).

@@ -135,6 +135,7 @@ private:
     void weigh();
     void followTones();
     void tune(double markHz, double spaceHz);
+    void resetFraming();
     void pullIn();
 
     double markHz_ = kDefaultMarkHz, spaceHz_ = kDefaultMarkHz + kDefaultShiftHz;
@@ -196,8 +197,11 @@ private:
     // AFC followed was given. Nearer than kPullFromHz the following does it.
     static constexpr int kPullSize = 1024;
     static constexpr double kPullFromHz = 10;
+    static constexpr int kFirstPassbandBin = 38, kPassbandBins = 411; // 300 to 3500 Hz
     std::vector<float> pullInput_;
     std::vector<double> pullPower_;
+    std::vector<std::complex<double>> pullFrame_; // (kept: it runs on the audio thread)
+    std::vector<double> pullBand_;
     int pullAt_ = 0, pullFrames_ = 0;
     double pullSeenHz_ = -1e9;
     long long lastFollowed_ = 0;

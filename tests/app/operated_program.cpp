@@ -173,6 +173,26 @@ qint64 OperatedProgram::takeWayOut()
     return at;
 }
 
+QString OperatedProgram::ask(const QString& line, int ms)
+{
+    const QByteArray done = "done " + line.toLatin1();
+    program_.write(line.toLatin1() + '\n');
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired() && program_.state() == QProcess::Running) {
+        program_.waitForReadyRead(20);
+        output_ += program_.readAllStandardOutput();
+        for (qsizetype end; (end = output_.indexOf('\n')) >= 0;) {
+            const QByteArray row = output_.left(end);
+            output_.remove(0, end + 1);
+            if (row == done)
+                return QString();
+            if (row.startsWith(done + " => "))
+                return QString::fromLocal8Bit(row.mid(done.size() + 4));
+        }
+    }
+    return QString();
+}
+
 bool OperatedProgram::waitForEnd(int ms)
 {
     return program_.waitForFinished(ms);

@@ -35,6 +35,9 @@ public:
     qint64 takeWayOut();
     // After such a signal: the program was still running and transmitting.
     bool wentOnAfterSignal() const { return wentOnAfterSignal_; }
+    // An operator's line to the stand-in, and its answer ("" when it has none or did not answer
+    // within ms).
+    QString ask(const QString& line, int ms = 5000);
     // Waits for the program to end; false when it does not within the time.
     bool waitForEnd(int ms);
     // The transmitter as left: released, and when (monotonic nanoseconds; 0 when not known).
@@ -58,4 +61,5 @@ private:
     QString linePath_;
     QProcess program_;
     bool wentOnAfterSignal_ = false;
+    QByteArray output_; // the stand-in's answers not yet taken
 };

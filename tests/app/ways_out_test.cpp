@@ -4,7 +4,9 @@
 // command on the radio's wire is the release. A signal the program does not end on (SIGPIPE,
 // SIGXFSZ) leaves it transmitting, and File > Exit then releases it.
 #include "app/operated_program.h"
+#include "support/qt_print.h"
 
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 #include <csignal>
 
@@ -41,6 +43,31 @@ TEST_P(WaysOut, ReleaseTheTransmitter)
             if (sent == "TX;" || sent == "RX;")
                 last = sent;
         EXPECT_EQ(last, QByteArray("RX;")) << what;
+    }
+}
+
+// The radio control port goes away while the program keys the radio through it: the
+// transmission ends, the main window says so in a box and shows "Receive".
+TEST(RadioPortGone, DuringATransmissionIsToldAndEndsIt)
+{
+    const WayOut cases[] = {{"", "BPSK", "By Command"}, {"", "RTTY", "By Shared Port"}};
+    for (const WayOut& c : cases) {
+        const std::string what = QStringLiteral("%1, PTT %2").arg(c.mode, c.ptt).toStdString();
+        OperatedProgram program(c);
+        ASSERT_TRUE(program.startTransmitting()) << what << ": " << program.failure.toStdString();
+        QString readout;
+        for (QDeadlineTimer giveUp(10000); !giveUp.hasExpired() && readout != "Transmit";)
+            readout = program.ask("text TxRxBox");
+        ASSERT_EQ(readout, "Transmit") << what; // the engine has reported the switch
+
+        program.radio().unplug();
+        QString box;
+        for (QDeadlineTimer giveUp(10000); !giveUp.hasExpired() && (box == "none" || box.isEmpty() || readout != "Receive");) {
+            box = program.ask("box");
+            readout = program.ask("text TxRxBox");
+        }
+        EXPECT_TRUE(box.startsWith("Radio port lost | The radio control port, Comm 1, has gone away")) << what << ": " << box.toStdString();
+        EXPECT_EQ(readout, "Receive") << what;
     }
 }
 

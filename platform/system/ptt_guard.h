@@ -2,7 +2,9 @@
 // What keys a transmitter at this moment, by file descriptor: the serial lines raised for PTT and
 // the command that releases a radio keyed by a command. Kept so that the transmitter can be
 // released directly when the normal way cannot run: a shut-down that has not finished soon
-// after a termination signal, or the process ending through exit() with something still keyed.
+// after a termination signal, a signal that ends the process at once, or the process ending
+// through exit() with something still keyed; and, where the program has started the guard
+// process below, even when it is killed outright.
 //
 // Every owner of such a descriptor says what it keyed and calls forget() before it closes the
 // descriptor. One table serves the whole process: a component loaded as a plug-in uses its

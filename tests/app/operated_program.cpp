@@ -167,6 +167,8 @@ qint64 OperatedProgram::takeWayOut()
     // The program goes on transmitting; its ordinary way out releases the transmitter.
     QTest::qWait(300);
     wentOnAfterSignal_ = program_.state() == QProcess::Running && keyed();
+    if (!wentOnAfterSignal_)
+        return at; // it ended (or stopped transmitting) at the signal after all
     at = monotonicNs();
     program_.write("menu mnuExit\n");
     program_.waitForBytesWritten(1000);

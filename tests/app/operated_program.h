@@ -31,7 +31,8 @@ public:
     // false (with the reason in `failure`) when it never is.
     bool startTransmitting();
     // Takes the way out; the monotonic time it was taken, in nanoseconds. After a signal the
-    // program does not end on, File > Exit follows (and its time is given).
+    // program does not end on, File > Exit follows (and its time is given), if the program
+    // went on transmitting.
     qint64 takeWayOut();
     // After such a signal: the program was still running and transmitting.
     bool wentOnAfterSignal() const { return wentOnAfterSignal_; }

@@ -1,5 +1,6 @@
 // Sondrel: a sound-card terminal for PSK31 and RTTY.
 #include "main_window/sondrel.h"
+#include "platform/system/ptt_guard.h"
 #include "platform/system/signals.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/screen_fit.h"
@@ -11,6 +12,10 @@
 
 int main(int argc, char** argv)
 {
+    // Started while the program is one thread: should the program be killed outright with the
+    // radio keyed by a command, the guard releases it.
+    QString noGuard;
+    const bool guarded = pttguard::startGuard(&noGuard);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sondrel"));
     QApplication::setOrganizationName(QStringLiteral("Sondrel"));
@@ -30,6 +35,12 @@ int main(int argc, char** argv)
     main.resize(wanted);
     FitOnScreen(main);
     main.show();
+    if (!guarded)
+        dlg::MsgBox(QStringLiteral("Sondrel could not start its transmitter guard (") + noGuard
+                        + QStringLiteral(").  Sondrel works as before, but should it be killed outright while the "
+                                         "radio is keyed by a command, the radio stays in transmit until you "
+                                         "switch it to receive yourself."),
+                    dlg::OKOnly | dlg::Exclamation, QStringLiteral("Transmitter guard"));
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     const int rc = app.exec();
     if (!main.unloaded())

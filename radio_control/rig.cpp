@@ -367,6 +367,11 @@ bool Rig::sendRow(int i)
     const QueuedCommand& row = queue_.at(i);
     const QByteArray catOn = ft847CatOn();
     const bool catOnFirst = code_ == YaesuFT847 && catOnDue_ && !row.bytes.startsWith(catOn);
+    // The release is kept before the keying leaves: no moment has the radio keyed with nothing
+    // kept that would release it should the program end there.
+    const bool keying = row.ptt && !row.release;
+    if (keying)
+        port_.keepReleaseCommand(releaseCommand());
     qsizetype accepted = 0;
     const VbError e = port_.send(catOnFirst ? catOn + row.bytes : row.bytes, accepted);
     if (failed(e)) {
@@ -374,6 +379,8 @@ bool Rig::sendRow(int i)
         return false;
     }
     if (accepted == 0) {
+        if (keying && !keyedByCat_)
+            port_.keepReleaseCommand(QByteArray());
         holdOff();
         return false;
     }

@@ -96,9 +96,9 @@ QVariant integer(int v) { return QVariant(v); }
 
 // The dispatch table: index i has the identifier 0x60030000 + i. Indices 20 and 25 belong
 // to the poll tick and the start-up handler, which are not callable.
-const std::array<Member, 25>& members()
+const std::array<Member, 26>& members()
 {
-    static const std::array<Member, 25> table{{
+    static const std::array<Member, 26> table{{
         {0, "inputTestString", 1, [](Rig& r, QVariantList& a) { r.inputTestString(textOf(a[0])); return integer(0); }},
         {1, "setPTTByCommandOff", 0, [](Rig& r, QVariantList&) { r.setPttByCommand(false); return integer(0); }},
         {2, "setPTTByCommandOn", 0, [](Rig& r, QVariantList&) { r.setPttByCommand(true); return integer(0); }},
@@ -131,6 +131,9 @@ const std::array<Member, 25>& members()
         {26, "setRadioFrequency", 1, [](Rig& r, QVariantList& a) {
              return integer(r.setRadioFrequency(textOf(a[0])) ? 0 : RigControl::kFrequencyRefused);
          }},
+        // True while the port is closed because its device went away (not by the host), and is
+        // being tried again.
+        {27, "getCommPortLost", 0, [](Rig& r, QVariantList&) { return QVariant(r.portLost()); }},
     }};
     return table;
 }
@@ -244,5 +247,6 @@ QVariant RigControl::SetRadioType(const QVariant& a) { return byName("SetRadioTy
 QVariant RigControl::NowOutputToRadio(const QVariant& a, const QVariant& b) { return byName("NowOutputToRadio", {a, b}); }
 QVariant RigControl::PopRadioMessage() { return byName("PopRadioMessage", {}); }
 QVariant RigControl::setRadioFrequency(const QVariant& a) { return byName("setRadioFrequency", {a}); }
+QVariant RigControl::getCommPortLost() { return byName("getCommPortLost", {}); }
 
 } // namespace varnel

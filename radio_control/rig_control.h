@@ -59,6 +59,7 @@ public:
     Q_INVOKABLE QVariant NowOutputToRadio(const QVariant& ToRadioString, const QVariant& hexpresentation);
     Q_INVOKABLE QVariant PopRadioMessage();
     Q_INVOKABLE QVariant setRadioFrequency(const QVariant& FreqString);
+    Q_INVOKABLE QVariant getCommPortLost();
 
     Rig& rig() { return *rig_; }
 

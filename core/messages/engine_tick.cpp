@@ -7,6 +7,7 @@
 #include "core/receive/rx_links.h"
 #include "core/receive/rxtext.h"
 #include "core/transmit/switchover.h"
+#include "core/transmit/transmit.h"
 #include "displays/spectrum/display_drawing.h"
 #include "displays/spectrum/readouts.h"
 #include "platform/system/events.h"
@@ -33,6 +34,7 @@ void pollRadio(MainWindowControls& w)
         if (port.checked() != RadioPortStateLast)
             port.setChecked(RadioPortStateLast);
     });
+    ResumeNext(CheckRadioPortWhileKeyed);
     ResumeNext([&] {
         RadioDebugStateLast = RigCall(QStringLiteral("getDebugWindowState")).toInt() != 0;
         MenuItem& debug = w.mnu(QStringLiteral("mnuShowRadioDebug"));

@@ -8,6 +8,7 @@
 #include "platform/processes/winmsg.h"
 #include "platform/system/clock.h"
 #include "platform/system/events.h"
+#include "platform/vb/text1252.h"
 #include "platform/vb/vbnum.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/menuitem.h"
@@ -171,6 +172,37 @@ void AbortTransmit()
     RTTYStopPending = false;
     ScratchText.clear();
     MacroBuffer.clear();
+}
+
+void CheckRadioPortWhileKeyed()
+{
+    static bool told = false; // about the loss going on
+    const bool lost = RigCall(QStringLiteral("getCommPortLost")).toBool();
+    if (!lost) {
+        told = false;
+        return;
+    }
+    if (told || !ProgramPTTKeyed() || !standalone(MainWindow()))
+        return;
+    told = true; // before the box, whose wait lets further ticks in
+    const bool byCommand = PTTMode == QLatin1String("By Command");
+    AbortTransmit();
+    const QString port = QStringLiteral("Comm ") + vb::Trim(RadioPortNumber);
+    QString text = QStringLiteral("The radio control port, ") + port
+        + QStringLiteral(", has gone away (its cable or USB adapter unplugged, or the radio switched off) "
+                         "while the radio was keyed through it.  The transmission has been stopped.  ");
+    if (byCommand)
+        text += QStringLiteral("Sondrel could not tell the radio to stop transmitting: it may still be "
+                               "transmitting.  Switch it to receive yourself now (its PTT or MOX button), then "
+                               "reconnect ")
+            + port
+            + QStringLiteral(".  Sondrel tries the port again every 2 seconds, and tells the radio to "
+                             "receive as soon as the port is back.");
+    else
+        text += QStringLiteral("The PTT lines went with the port, so the radio should be back in receive: check "
+                               "that it is, then reconnect ")
+            + port + QStringLiteral(".  Sondrel tries the port again every 2 seconds.");
+    dlg::MsgBox(text, dlg::OKOnly | dlg::Exclamation, QStringLiteral("Radio port lost"));
 }
 
 void TxRxBox_Click()

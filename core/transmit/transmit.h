@@ -11,6 +11,11 @@ struct MainWindowControls;
 void ToggleTransmit();
 // Ends a transmission at once; unsent text, macro typing and a pending start are dropped.
 void AbortTransmit();
+// Standalone, with PTT keyed by the program on the radio control port (by command or on its
+// lines): when the radio control component reports that port gone away, the transmission is
+// ended and the operator told in a message box what it means and what to do, once per loss.
+// Run on every engine tick.
+void CheckRadioPortWhileKeyed();
 // The "Transmit"/"Receive" indicator clicked.
 void TxRxBox_Click();
 // The "Abort" label clicked: AbortTransmit.

@@ -48,8 +48,9 @@ void watch()
 
 struct sigaction g_previous[NSIG];
 
-// A crash: what still keys the transmitter is released, then the signal goes where it went
-// before (the default action, or a sanitizer's report).
+// A signal that ends the program at once (a crash, Ctrl+\, a limit reached, a signal nobody
+// here asked for): what still keys the transmitter is released, then the signal goes where it
+// went before (the default action, or a sanitizer's report).
 void onFatalSignal(int sig, siginfo_t* info, void* context)
 {
     pttguard::releaseAllFromSignalHandler();
@@ -62,8 +63,42 @@ void onFatalSignal(int sig, siginfo_t* info, void* context)
         previous.sa_handler(sig);
         return;
     }
+    // Taken at once, whatever the interrupted code held blocked when the handler returns.
     ::signal(sig, SIG_DFL);
     ::raise(sig);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+// A write to a pipe or socket whose reader has gone, or past the file size limit: the write
+// fails with its error (EPIPE, EFBIG), which its caller reports; the program goes on. A handler
+// rather than SIG_IGN, so that the programs we start get the default back.
+void onIgnoredSignal(int) {}
+
+// The crash signals: a sanitizer's handler, installed before us, is kept and chained.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every other signal whose default action ends the program.
+constexpr int kEndingSignals[] = {SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPOLL, SIGPWR};
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+
+// Sends sig to onFatalSignal unless the signal is ignored (a program started with nohup, a
+// background job of a shell): then it cannot end the program and stays ignored. A handler
+// installed before ours (a sanitizer's) is chained.
+void catchEnding(int sig)
+{
+    struct sigaction current {};
+    if (::sigaction(sig, nullptr, &current) != 0)
+        return;
+    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN)
+        return;
+    struct sigaction fatal {};
+    fatal.sa_sigaction = onFatalSignal;
+    sigemptyset(&fatal.sa_mask);
+    fatal.sa_flags = SA_SIGINFO;
+    ::sigaction(sig, &fatal, &g_previous[sig]);
 }
 
 bool makePair(int fds[2])
@@ -103,10 +138,21 @@ void CloseOnTerminationSignals(std::function<void()> close)
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         sigaction(sig, &sa, nullptr);
 
-    struct sigaction fatal {};
-    fatal.sa_sigaction = onFatalSignal;
-    sigemptyset(&fatal.sa_mask);
-    fatal.sa_flags = SA_SIGINFO;
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-        sigaction(sig, &fatal, &g_previous[sig]);
+    for (int sig : kCrashSignals)
+        catchEnding(sig);
+    for (int sig : kEndingSignals)
+        catchEnding(sig);
+    // The real-time signals end a program too; one a library has taken for itself is its own.
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+        struct sigaction current {};
+        if (::sigaction(sig, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO)
+            && current.sa_handler == SIG_DFL)
+            catchEnding(sig);
+    }
+    struct sigaction ignore {};
+    ignore.sa_handler = onIgnoredSignal;
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_flags = SA_RESTART;
+    for (int sig : kIgnoredSignals)
+        sigaction(sig, &ignore, nullptr);
 }

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +109,11 @@ bool OperatedProgram::startTransmitting()
     // The stand-in is preloaded ahead of the sanitizers' run-time in a sanitized build.
     env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
     program_.setProcessEnvironment(env);
+    // Signals whose default dumps core: no core files from the runs.
+    program_.setChildProcessModifier([] {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+    });
     program_.setProgram(executable_);
     program_.start();
     if (!program_.waitForStarted(10000)) {
@@ -128,18 +134,65 @@ bool OperatedProgram::startTransmitting()
     return false;
 }
 
-qint64 OperatedProgram::takeWayOut()
+int SignalNumber(const QString& name)
 {
     static const QMap<QString, int> kSignals{
-        {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}, {"SIGKILL", SIGKILL}};
-    const qint64 at = monotonicNs();
-    if (kSignals.contains(case_.way)) {
-        ::kill(static_cast<pid_t>(program_.processId()), kSignals[case_.way]);
-    } else {
+        {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT},       {"SIGHUP", SIGHUP},       {"SIGKILL", SIGKILL},
+        {"SIGQUIT", SIGQUIT}, {"SIGPIPE", SIGPIPE},     {"SIGXFSZ", SIGXFSZ},     {"SIGXCPU", SIGXCPU},
+        {"SIGTRAP", SIGTRAP}, {"SIGSYS", SIGSYS},       {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},
+        {"SIGALRM", SIGALRM}, {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},     {"SIGSTKFLT", SIGSTKFLT},
+        {"SIGIO", SIGIO},     {"SIGPWR", SIGPWR},       {"SIGABRT", SIGABRT}};
+    if (name.startsWith(QLatin1String("SIGRTMIN+")))
+        return SIGRTMIN + name.mid(9).toInt();
+    return kSignals.value(name, 0);
+}
+
+bool SignalIgnored(const QString& name)
+{
+    return name == QLatin1String("SIGPIPE") || name == QLatin1String("SIGXFSZ");
+}
+
+qint64 OperatedProgram::takeWayOut()
+{
+    const int sig = SignalNumber(QString::fromLatin1(case_.way));
+    qint64 at = monotonicNs();
+    if (sig == 0) {
         program_.write(QByteArray(case_.way) + '\n');
         program_.waitForBytesWritten(1000);
+        return at;
     }
+    ::kill(static_cast<pid_t>(program_.processId()), sig);
+    if (!SignalIgnored(QString::fromLatin1(case_.way)))
+        return at;
+    // The program goes on transmitting; its ordinary way out releases the transmitter.
+    QTest::qWait(300);
+    wentOnAfterSignal_ = program_.state() == QProcess::Running && keyed();
+    if (!wentOnAfterSignal_)
+        return at; // it ended (or stopped transmitting) at the signal after all
+    at = monotonicNs();
+    program_.write("menu mnuExit\n");
+    program_.waitForBytesWritten(1000);
     return at;
+}
+
+QString OperatedProgram::ask(const QString& line, int ms)
+{
+    const QByteArray done = "done " + line.toLatin1();
+    program_.write(line.toLatin1() + '\n');
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired() && program_.state() == QProcess::Running) {
+        program_.waitForReadyRead(20);
+        output_ += program_.readAllStandardOutput();
+        for (qsizetype end; (end = output_.indexOf('\n')) >= 0;) {
+            const QByteArray row = output_.left(end);
+            output_.remove(0, end + 1);
+            if (row == done)
+                return QString();
+            if (row.startsWith(done + " => "))
+                return QString::fromLocal8Bit(row.mid(done.size() + 4));
+        }
+    }
+    return QString();
 }
 
 bool OperatedProgram::waitForEnd(int ms)

@@ -5,11 +5,15 @@
 //   and by the engine it starts;
 // - in the program itself (with $SONDREL_OPERATOR set), lines on standard input are done on its
 //   own widgets once its main window shows: "click NAME" (a left click on the widget),
-//   "menu NAME" (the menu item triggered), "close" (the main window closed); each is answered
-//   with "done <line>" on standard output.
+//   "menu NAME" (the menu item triggered), "close" (the main window closed), "text NAME" (the
+//   label's text), "box" (the title and text of the modal message box showing, if one is);
+//   each is answered with "done <line>" on standard output, followed by " => <answer>" for
+//   the last two.
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -58,9 +62,20 @@ QWidget* mainWindow()
     return nullptr;
 }
 
-bool perform(const QString& line)
+bool perform(const QString& line, QString& answer)
 {
     const QString name = line.section(u' ', 1);
+    if (line.startsWith(QLatin1String("text "))) {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* label = qobject_cast<QLabel*>(w); label && label->objectName() == name)
+                return answer = label->text(), true;
+        return false;
+    }
+    if (line == QLatin1String("box")) {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        answer = box ? box->windowTitle() + QLatin1String(" | ") + box->text() : QStringLiteral("none");
+        return true;
+    }
     if (line.startsWith(QLatin1String("click "))) {
         for (QWidget* w : QApplication::allWidgets()) {
             if (w->objectName() != name)
@@ -115,8 +130,12 @@ private:
             return;
         const QString line = QString::fromLatin1(pending_.left(end)).trimmed();
         pending_.remove(0, end + 1);
-        const bool done = perform(line);
-        std::printf("%s %s\n", done ? "done" : "failed", qPrintable(line));
+        QString answer;
+        const bool done = perform(line, answer);
+        if (answer.isEmpty())
+            std::printf("%s %s\n", done ? "done" : "failed", qPrintable(line));
+        else
+            std::printf("%s %s => %s\n", done ? "done" : "failed", qPrintable(line), qPrintable(answer));
         std::fflush(stdout);
     }
 

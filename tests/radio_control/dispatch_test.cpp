@@ -201,7 +201,7 @@ TEST(Dispatch, IdentifiersNamesAndArgumentErrors)
     } ids[] = {{"inputTestString", 0}, {"setPTTByCommandOff", 1}, {"getRadioFreq", 5},
                {"PutRadioFileName", 7}, {"CommPort", 10}, {"RTSEnable", 17}, {"getCommPortNumber", 19},
                {"doStateMachineReset", 21}, {"SetRadioType", 22}, {"NowOutputToRadio", 23},
-               {"PopRadioMessage", 24}, {"setRadioFrequency", 26}, {"SETRADIOTYPE", 22}};
+               {"PopRadioMessage", 24}, {"setRadioFrequency", 26}, {"getCommPortLost", 27}, {"SETRADIOTYPE", 22}};
     for (const auto& id : ids)
         EXPECT_EQ(b.control.dispatchId(QString::fromLatin1(id.name)), 0x60030000 + id.index) << id.name;
     EXPECT_EQ(b.control.dispatchId(QStringLiteral("Timer_Timer")), -1);

@@ -137,6 +137,7 @@ TEST(PortGoesAway, ClosesReportsOnceAndCarriesOnWhenBack)
     for (int i = 0; i < 5; ++i)
         b.cycle();
     EXPECT_EQ(b.call("getCommPortState"), QVariant(false));
+    EXPECT_EQ(b.call("getCommPortLost"), QVariant(true));
     EXPECT_EQ(b.call("getRadioFreq"), QVariant(QStringLiteral("0")));
     EXPECT_EQ(messages(b, QStringLiteral("went away")).size(), 1);
     EXPECT_TRUE(b.rig().reopenTimer().isActive());
@@ -152,6 +153,7 @@ TEST(PortGoesAway, ClosesReportsOnceAndCarriesOnWhenBack)
     b.sim->setFrequencyHz(7040000);
     b.rig().retryLostPort();
     EXPECT_EQ(b.call("getCommPortState"), QVariant(true));
+    EXPECT_EQ(b.call("getCommPortLost"), QVariant(false));
     EXPECT_FALSE(b.rig().reopenTimer().isActive());
     b.cycle(); // the transmitter keyed before the loss is released first
     ASSERT_FALSE(b.sim->commands().isEmpty());

@@ -42,7 +42,9 @@ RadioSimulator::RadioSimulator(Model model, QObject* parent)
 
 bool RadioSimulator::openPty()
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    // Neither end is inherited by a program the test starts: it would keep the device there
+    // after an unplug.
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0)
         return false;
     if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
@@ -54,7 +56,7 @@ bool RadioSimulator::openPty()
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     // Hold the far end open so the master never sees a hang-up between the component's
     // opens; raw, so nothing is echoed or translated before the component sets it up.
-    slave_ = ::open(slavePath_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    slave_ = ::open(slavePath_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (slave_ >= 0) {
         termios t {};
         tcgetattr(slave_, &t);

@@ -46,6 +46,8 @@ void MainWindowFixture::fakeLinks()
     l.rig = [this](const QString& member, QVariantList& args) {
         calls << "rig." + member;
         rigArgs << args;
+        if (member == u"getCommPortLost")
+            return QVariant(portLost);
         return member == u"setRadioFrequency" ? QVariant(frequencyResult) : QVariant(true);
     };
     l.LoadDefaultPalette = note("LoadDefaultPalette");

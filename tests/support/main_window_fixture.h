@@ -32,4 +32,5 @@ protected:
     QStringList calls;
     QList<QVariantList> rigArgs;
     int frequencyResult = 0; // the fake component's setRadioFrequency: 0 sent, else refused
+    bool portLost = false;   // the fake component's getCommPortLost
 };

@@ -136,6 +136,55 @@ TEST_F(TxStart, AFailedPTTPortStopsTheStart)
     EXPECT_TRUE(calls.isEmpty());
 }
 
+// The radio control port goes away while the program keys the radio through it: the
+// transmission ends and the operator is told, once per loss, what it means and what to do.
+TEST_F(TxStart, ALostRadioPortEndsTheTransmissionAndSaysWhatToDo)
+{
+    struct Case {
+        bool standalone;
+        const char* mode;
+        bool lost;
+        const char* says; // empty: nothing happens
+    };
+    const Case cases[] = {
+        {true, "By Command", true, "it may still be transmitting.  Switch it to receive yourself now"},
+        {true, "By Shared Port", true, "The PTT lines went with the port"},
+        {true, "By Command", false, ""},
+        {true, "Serial Port", true, ""}, // the engine keys a port of its own
+        {false, "By Command", true, ""}, // the Logger keys the radio
+    };
+    RadioPortNumber = "4";
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.mode) + (c.standalone ? ", standalone" : ", Logger") + (c.lost ? ", lost" : "");
+        check("mnuStandalone", c.standalone);
+        PTTMode = c.mode;
+        portLost = c.lost;
+        const qsizetype boxesBefore = boxes.messages().size();
+        ToggleTransmit();
+        GoToTransmit();
+        calls.clear();
+        CheckRadioPortWhileKeyed();
+        CheckRadioPortWhileKeyed(); // the same loss is told once
+        const QList<dlg::BoxCall> shown = boxes.messages().mid(boxesBefore);
+        if (QString::fromLatin1(c.says).isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty()) << what;
+            EXPECT_FALSE(calls.contains("fnAbortTX")) << what;
+        } else {
+            ASSERT_EQ(shown.size(), 1) << what;
+            EXPECT_EQ(calls.count("fnAbortTX"), 1) << what;
+            EXPECT_TRUE(shown[0].text.startsWith("The radio control port, Comm 4, has gone away")) << what;
+            EXPECT_TRUE(shown[0].text.contains(QString::fromLatin1(c.says))) << what;
+            EXPECT_TRUE(shown[0].text.contains("Sondrel tries the port again every 2 seconds")) << what;
+            EXPECT_EQ(shown[0].title, "Radio port lost") << what;
+            EXPECT_EQ(shown[0].style, 48) << what;
+        }
+        GoToReceive();
+        EXPECT_EQ(w->TxRxBox->text(), "Receive") << what;
+        portLost = false;
+        CheckRadioPortWhileKeyed(); // the port is back: a later loss is told again
+    }
+}
+
 TEST_F(TxStart, SplitQsyAsksForTheTransmitFrequencyAndWaitsForIt)
 {
     struct Case {

@@ -58,31 +58,43 @@ std::vector<float> delayed(const std::vector<float>& sound, std::size_t samples)
 
 } // namespace
 
-TEST(Afc, SettlesOnTheCarrierWhereverInABlockTheSignalStarts)
+namespace {
+
+// Every start of the signal within one block, in 1 ms steps. Clean, the whole text; at -10 dB
+// all but the first two characters, with at most two errors from the noise.
+struct StartCase {
+    int mode;
+    double snr;
+    double offset;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << "mode " << c.mode << " at " << c.snr << " dB, " << c.offset << " Hz off"; }
+
+const StartCase kStartCases[] = {{0, 99, 0}, {0, -10, 7}, {1, 99, 0}, {1, -10, -7}};
+
+} // namespace
+
+// Each row a test of its own, so that shards of them run side by side.
+class SignalStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(SignalStart, SettlesOnTheCarrierWhereverInABlockTheSignalStarts)
 {
-    // Every start of the signal within one block, in 1 ms steps. Clean, the whole text; at
-    // -10 dB all but the first two characters, with at most two errors from the noise.
     const std::string text = "CQ CQ de TEST TEST K";
-    struct Case { int mode; double snr; double offset; } cases[] = {
-        {0, 99, 0}, {0, -10, 7}, {1, 99, 0}, {1, -10, -7}};
-    std::vector<std::future<std::string>> jobs;
-    for (const auto& c : cases)
-        jobs.push_back(std::async(std::launch::async, [&text, c] {
-            const auto sound = transmission(text, c.mode, 1000 + c.offset);
-            std::string failures;
-            for (std::size_t start = 0; start < 1024; start += 8) {
-                auto s = delayed(sound, start);
-                if (c.snr < 90)
-                    addNoise(s, kPower, c.snr, unsigned(start) + 1);
-                std::string got = copy(s, c.mode);
-                if (c.snr < 90 ? errors(text.substr(2), got) > 2 : got.find(text) == std::string::npos)
-                    failures += " " + std::to_string(start) + ": " + got;
-            }
-            return failures;
-        }));
-    for (std::size_t i = 0; i < jobs.size(); ++i)
-        EXPECT_EQ(jobs[i].get(), "") << "mode " << cases[i].mode << " at " << cases[i].snr << " dB";
+    const StartCase& c = GetParam();
+    const auto sound = transmission(text, c.mode, 1000 + c.offset);
+    std::string failures;
+    for (std::size_t start = 0; start < 1024; start += 8) {
+        auto s = delayed(sound, start);
+        if (c.snr < 90)
+            addNoise(s, kPower, c.snr, unsigned(start) + 1);
+        std::string got = copy(s, c.mode);
+        if (c.snr < 90 ? errors(text.substr(2), got) > 2 : got.find(text) == std::string::npos)
+            failures += " " + std::to_string(start) + ": " + got;
+    }
+    EXPECT_EQ(failures, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Afc, SignalStart, ::testing::ValuesIn(kStartCases));
 
 TEST(Afc, AcquiresWithinTheFirstTwoCharacters)
 {

@@ -50,12 +50,16 @@ double signalPower(const std::vector<float>& sound, float floor = 100)
     return power / double(std::max<std::size_t>(n, 1));
 }
 
-// The BPSK31 recording's first seconds, as a station sends an over (it starts with its idle).
-std::vector<float> peerRecordingStart(double seconds)
+// The BPSK31 recording's first 20 seconds, as a station sends an over (it starts with its idle);
+// read once for all the rows that use it.
+const std::vector<float>& peerRecordingStart()
 {
-    auto s = recording("bpsk31-1000hz.wav");
-    s.resize(std::min(s.size(), std::size_t(seconds * psk::kSampleRate)));
-    return s;
+    static const std::vector<float> start = [] {
+        auto s = recording("bpsk31-1000hz.wav");
+        s.resize(std::min(s.size(), std::size_t(20 * psk::kSampleRate)));
+        return s;
+    }();
+    return start;
 }
 
 // The phase change of every symbol of a PSK31 signal on 1000 Hz in quarter turns (0..3),
@@ -169,8 +173,8 @@ TEST(PeerRecordings, CopiedWhileANeighbourCalls)
 
 namespace {
 
-// The sound turned up by hz (through its analytic signal), as a station a few hertz away.
-std::vector<float> shifted(const std::vector<float>& s, double hz)
+// The analytic signal of a sound: its negative frequencies out.
+std::vector<std::complex<double>> analytic(const std::vector<float>& s)
 {
     std::size_t n = 1;
     while (n < s.size())
@@ -178,12 +182,23 @@ std::vector<float> shifted(const std::vector<float>& s, double hz)
     std::vector<std::complex<double>> x(n);
     std::copy(s.begin(), s.end(), x.begin());
     psk::fft(x);
-    for (std::size_t k = 0; k < n; ++k) // the negative frequencies out; conjugated, so that the
-        x[k] = std::conj(k == 0 || k == n / 2 ? x[k] : k < n / 2 ? 2.0 * x[k] : 0.0); // forward transform inverts
+    for (std::size_t k = 0; k < n; ++k) // conjugated, so that the forward transform inverts
+        x[k] = std::conj(k == 0 || k == n / 2 ? x[k] : k < n / 2 ? 2.0 * x[k] : 0.0);
     psk::fft(x);
-    std::vector<float> out(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i)
-        out[i] = float((std::conj(x[i]) / double(n) * std::polar(1.0, 2 * psk::kPi * hz * double(i) / psk::kSampleRate)).real());
+    x.resize(s.size());
+    for (auto& v : x)
+        v = std::conj(v) / double(n);
+    return x;
+}
+
+// The start of the recording turned up by hz (through its analytic signal, made once), as a
+// station a few hertz away.
+std::vector<float> shifted(double hz)
+{
+    static const auto start = analytic(peerRecordingStart());
+    std::vector<float> out(start.size());
+    for (std::size_t i = 0; i < start.size(); ++i)
+        out[i] = float((start[i] * std::polar(1.0, 2 * psk::kPi * hz * double(i) / psk::kSampleRate)).real());
     return out;
 }
 
@@ -373,7 +388,7 @@ class QsoTable : public ::testing::TestWithParam<QsoCase> {};
 TEST_P(QsoTable, AReplyAndAReturningStationAreCopiedWhereTheyCome)
 {
     const std::string text = sentText();
-    const auto recording = peerRecordingStart(20);
+    const auto& recording = peerRecordingStart();
     const std::string ours[] = {"cq cq cq de n0call n0call n0call pse k the quick brown fox jumps over the lazy dog 0123456789 pse k",
                                 "n0call de k1abc k1abc tnx for the call name is bob qth is here rst 599 599 how copy? btu",
                                 "cq dx cq dx de w9xyz w9xyz w9xyz pse k cq dx cq dx de w9xyz w9xyz pse k"};
@@ -381,14 +396,14 @@ TEST_P(QsoTable, AReplyAndAReturningStationAreCopiedWhereTheyCome)
     std::vector<float> sound = c.ours ? transmission(ours[0], c.mode, 1000) : recording;
     sound.resize((sound.size() + std::size_t(c.quiet * 8000)) / 1024 * 1024 + 1024, 0.0f);
     const std::size_t replyAt = sound.size();
-    auto reply = c.ours ? transmission(ours[1], c.mode, 1000 + c.offset) : shifted(recording, c.offset);
+    auto reply = c.ours ? transmission(ours[1], c.mode, 1000 + c.offset) : shifted(c.offset);
     reply.erase(reply.begin(), reply.begin() + std::ptrdiff_t(c.skip * 8000));
     sound.resize(sound.size() + std::size_t(c.late), 0.0f);
     sound.insert(sound.end(), reply.begin(), reply.end());
     sound.resize(sound.size() + 8000, 0.0f);
     if (c.neighbour != 0) {
         const auto neighbour = c.neighbourIdle > 0 ? calling(ours[2], c.mode, 1000 + c.neighbour, c.neighbourIdle)
-                               : c.ours ? transmission(ours[2], c.mode, 1000 + c.neighbour) : shifted(recording, c.neighbour);
+                               : c.ours ? transmission(ours[2], c.mode, 1000 + c.neighbour) : shifted(c.neighbour);
         const std::size_t from = replyAt - std::size_t(c.neighbourBefore * 8000);
         for (std::size_t i = 0; i < neighbour.size() && from + i < sound.size(); ++i)
             sound[from + i] += neighbour[i];
@@ -422,51 +437,69 @@ TEST_P(QsoTable, AReplyAndAReturningStationAreCopiedWhereTheyCome)
 
 INSTANTIATE_TEST_SUITE_P(PeerRecordings, QsoTable, ::testing::ValuesIn(kQsoCases));
 
-TEST(PeerRecordings, CopiedAgainAfterAStrongNeighbourStops)
+namespace {
+
+// A weak station (a recording) and a neighbour 20 dB stronger, from 14 s: 12 s of idle, its
+// call, 12 s of idle. QPSK31 at -13 dB: without AFC the neighbour dragged the loops off the
+// station, and they stayed lost to the end; with AFC a tone of its idle held them a hertz or
+// so off, and where the station had been read went along. 35 Hz up they were lost half a hertz
+// off where it had been read (nearer than they were sent back from) for ten seconds after the
+// neighbour. BPSK31 at -8 dB, 40 Hz off: the garbage decoded under the neighbour read as text,
+// where the station was read followed the loops towards the neighbour, and once it had stopped
+// they sat on the station's sideband. The end of the text is copied, AFC off and on.
+struct NeighbourCase {
+    int mode;
+    double snr, away;
+    unsigned seed;
+};
+
+void PrintTo(const NeighbourCase& c, std::ostream* os)
 {
-    // A weak station (a recording) and a neighbour 20 dB stronger, from 14 s: 12 s of idle, its
-    // call, 12 s of idle. QPSK31 at -13 dB: without AFC the neighbour dragged the loops off the
-    // station, and they stayed lost to the end; with AFC a tone of its idle held them a hertz or
-    // so off, and where the station had been read went along. 35 Hz up they were lost half a hertz
-    // off where it had been read (nearer than they were sent back from) for ten seconds after the
-    // neighbour. BPSK31 at -8 dB, 40 Hz off: the garbage decoded under the neighbour read as text,
-    // where the station was read followed the loops towards the neighbour, and once it had stopped
-    // they sat on the station's sideband. The end of the text is copied, AFC off and on.
+    *os << (c.mode ? "QPSK31 " : "BPSK31 ") << c.snr << " dB, " << c.away << " Hz, seed " << c.seed;
+}
+
+const NeighbourCase kNeighbourCases[] = {
+    {1, -13, 30, 1}, {1, -13, 30, 2}, {1, -13, 30, 3}, {1, -13, 30, 4}, {1, -13, 30, 5},
+    {1, -13, 35, 3}, {1, -13, 35, 4}, {0, -8, 40, 1}, {0, -8, -40, 14}};
+
+} // namespace
+
+// Each row a test of its own, so that shards of them run side by side.
+class StrongNeighbour : public ::testing::TestWithParam<NeighbourCase> {};
+
+TEST_P(StrongNeighbour, CopiedAgainAfterItStops)
+{
     const std::string text = sentText();
     const std::string end = text.substr(text.size() - 60, 50); // from some 5 s after the neighbour
-    struct Case { int mode; double snr, away; std::vector<unsigned> seeds; } cases[] = {
-        {1, -13, 30, {1, 2, 3, 4, 5}}, {1, -13, 35, {3, 4}}, {0, -8, 40, {1}}, {0, -8, -40, {14}}};
-    for (const auto& c : cases) {
-        auto station = recording(c.mode ? "qpsk31-1000hz.wav" : "bpsk31-1000hz.wav");
-        const double power = signalPower(station);
-        psk::Transmitter tx(10 * std::sqrt(power / 0.375)); // our signal's power is 3/8 of its peak's square
-        tx.setFrequency(1000 + c.away);
-        tx.start(c.mode);
-        std::vector<float> call, block(1024);
-        std::vector<psk::TxEvent> events;
-        const std::string cq = "CQ CQ CQ de N0CALL N0CALL N0CALL pse K";
-        std::size_t echoed = 0, sent = 0; // (sent: where its last character was out)
-        while (sent == 0 || call.size() < sent + 8000 * 12) {
-            if (call.size() == 1024 * 94) // 12 s
-                for (char ch : cq)
-                    tx.queueCharacter(static_cast<unsigned char>(ch));
-            events.clear();
-            tx.fill(block.data(), int(block.size()), events);
-            call.insert(call.end(), block.begin(), block.end());
-            for (const auto& e : events)
-                echoed += e.kind == psk::TxEvent::Echo;
-            if (sent == 0 && echoed == cq.size())
-                sent = call.size();
-        }
-        for (int afc : {0, 45})
-            for (unsigned seed : c.seeds) {
-                auto sound = station;
-                for (std::size_t i = 0; i < call.size() && 14 * 8000 + i < sound.size(); ++i)
-                    sound[14 * 8000 + i] += call[i];
-                addNoise(sound, power, c.snr, seed);
-                const std::string got = receive(sound, {{1000, c.mode, afc}})[0];
-                EXPECT_NE(got.find(end), std::string::npos)
-                    << (c.mode ? "QPSK31 " : "BPSK31 ") << c.away << " Hz, AFC " << afc << ", seed " << seed << ": " << got;
-            }
+    const NeighbourCase& c = GetParam();
+    auto station = recording(c.mode ? "qpsk31-1000hz.wav" : "bpsk31-1000hz.wav");
+    const double power = signalPower(station);
+    psk::Transmitter tx(10 * std::sqrt(power / 0.375)); // our signal's power is 3/8 of its peak's square
+    tx.setFrequency(1000 + c.away);
+    tx.start(c.mode);
+    std::vector<float> call, block(1024);
+    std::vector<psk::TxEvent> events;
+    const std::string cq = "CQ CQ CQ de N0CALL N0CALL N0CALL pse K";
+    std::size_t echoed = 0, sent = 0; // (sent: where its last character was out)
+    while (sent == 0 || call.size() < sent + 8000 * 12) {
+        if (call.size() == 1024 * 94) // 12 s
+            for (char ch : cq)
+                tx.queueCharacter(static_cast<unsigned char>(ch));
+        events.clear();
+        tx.fill(block.data(), int(block.size()), events);
+        call.insert(call.end(), block.begin(), block.end());
+        for (const auto& e : events)
+            echoed += e.kind == psk::TxEvent::Echo;
+        if (sent == 0 && echoed == cq.size())
+            sent = call.size();
+    }
+    for (std::size_t i = 0; i < call.size() && 14 * 8000 + i < station.size(); ++i)
+        station[14 * 8000 + i] += call[i];
+    addNoise(station, power, c.snr, c.seed);
+    for (int afc : {0, 45}) {
+        const std::string got = receive(station, {{1000, c.mode, afc}})[0];
+        EXPECT_NE(got.find(end), std::string::npos) << "AFC " << afc << ": " << got;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PeerRecordings, StrongNeighbour, ::testing::ValuesIn(kNeighbourCases));

@@ -438,6 +438,7 @@ void RxChannel::checkSideband()
         return;
     sidebandVotes_ = 0;
     if (afcOn() && (!home() || (taken() && !takenByIdle_)) && !parked()) {
+        note('c');
         startOn(hz + (j - 1) * kBaud / order, std::arg(l[std::size_t(j)]) / order);
         replay_ = false; // (the same signal, whose text was printed as it came)
     } else {
@@ -826,6 +827,7 @@ void RxChannel::acquire()
         // is decoded afresh from the idle's phase: the decoder has followed noise for as long as
         // it was quiet, and QPSK's could print nothing for seconds.
         if (idleFound) {
+            note('f');
             startOn(hz, phase);
             homeHz_ = hz;
         }
@@ -844,6 +846,7 @@ void RxChannel::acquire()
     fresh_ = false;
     if (home())
         homeHz_ = hz; // the station copied, found again (it may have drifted while unreadable)
+    note('f');
     startOn(hz, phase);
     if (idleFound || steady)
         takeAsReply(hz, idleFound);

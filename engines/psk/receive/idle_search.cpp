@@ -176,6 +176,7 @@ void RxChannel::watchForIdle()
                        strength >= kFineDetect && weaker >= kBalance && std::abs(hz - nco_.frequency()) > kElsewhereHz &&
                        !(listening() && std::abs(hz - setHz_) >= std::abs(nco_.frequency() - setHz_)) && !idleImage(hz, strength);
     if (confirmedIdle(found, hz)) {
+        note('w');
         startOn(hz, phase);
         takeAsReply(hz, true);
     }
@@ -199,6 +200,7 @@ void RxChannel::fineSearch()
     text_.reset(); // what the loops held before says nothing of this signal
     // The phase measured is the carrier's at the newest sample; the decoder's next symbol is
     // a few older, and it sees the symbols turned by freePhase_.
+    note('i');
     restart(wrapPhase(phase - kPipeline * w - freePhase_));
 }
 

@@ -146,6 +146,7 @@ void RxChannel::drop()
 {
     // The signal taken was no station: the loops go back to where the operator tuned (a station
     // found again where they stayed would hold the channel) and listen for the reply afresh.
+    note('D');
     release();
     retune(setHz_);
     homeHz_ = setHz_;
@@ -176,6 +177,7 @@ void RxChannel::tune()
 {
     // The operator tuned: whatever was held before is no station of his now. Until one holds
     // the channel, where he tuned stands for it: our over leaves the loops there, listening.
+    note('T');
     retune(setHz_);
     searchWanted_ = afcRange_ > 0;
     fresh_ = true;
@@ -196,12 +198,15 @@ void RxChannel::holdStation()
     const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
     if (!home())
         homeHz_ = qpsk && std::abs(readHz_ - nco_.frequency()) <= kHeldHz ? readHz_ : nco_.frequency();
+    if (hold_ != Hold::Held)
+        note('H');
     hold_ = Hold::Held;
 }
 
 void RxChannel::stationBack()
 {
     // The station held, found again where it was and on the air: it holds the channel again.
+    note('B');
     hold_ = Hold::Held;
 }
 
@@ -209,14 +214,17 @@ void RxChannel::follow()
 {
     // Listening, the loops went to a signal found in the pause: they no longer rest where the
     // station was, and it is copied until it is taken or one nearer starts.
-    if (hold_ == Hold::Parked)
+    if (hold_ == Hold::Parked) {
+        note('F');
         hold_ = Hold::Following;
+    }
 }
 
 void RxChannel::release()
 {
     // The reply is listened for, and read afresh. Until another signal is taken the loops stay
     // where the station was (it may only have faded deeply for a while).
+    note('R');
     hold_ = Hold::Parked;
     forgetSignal();
     searchWanted_ = true;
@@ -227,8 +235,10 @@ void RxChannel::release()
     // the limit on where they may follow, they would jump there with the last second still mixed
     // at the old frequency, where a search finds an idle in whatever that leaves, and takes it for
     // the station back.)
-    if (std::abs(nco_.frequency() - homeHz_) > kAnotherHz)
+    if (std::abs(nco_.frequency() - homeHz_) > kAnotherHz) {
+        note('r');
         retune(std::clamp(homeHz_, setHz_ - afcRange_, setHz_ + afcRange_));
+    }
 }
 
 bool RxChannel::quietAt(double hz) const
@@ -303,6 +313,7 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
     if (!listening() || std::abs(hz - setHz_) > kPlaceHz + (byIdle && qpsk ? kPlacedHz : 0.0))
         return;
+    note(byIdle ? 'I' : 'A');
     hold_ = Hold::Taken;
     takenByIdle_ = byIdle;
     homeHz_ = hz;
@@ -473,6 +484,7 @@ void RxChannel::watchNearer()
         faintIdle_.again(false, 0);
     }
     if (nearerIdle_.again(found, hz) || faint) {
+        note('n');
         startOn(hz, phase);
         takeAsReply(hz, true);
         return;
@@ -580,6 +592,7 @@ void RxChannel::watchNearerLine(double d)
         imageOf(carrier) ||
         foreignLine(order, carrier))
         return;
+    note('l');
     startOn(carrier, std::arg(lines(order, carrier, true, noise)[1]) / order);
     takeAsReply(carrier);
     replyBeside_ = beside;
@@ -616,7 +629,9 @@ void RxChannel::tryBeside()
         if (std::abs(hz - setHz_) > kPlaceHz)
             return;
         double noise = 0;
+        note('s');
         startOn(hz, std::arg(lines(4, hz, true, noise)[1]) / 4);
+        note('S');
         hold_ = Hold::Following; // (the reply taken again, on the line beside)
         takeAsReply(hz);
     }

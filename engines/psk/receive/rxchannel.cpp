@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -44,11 +45,46 @@ constexpr int kReplaySamples = 3 * kSampleRate / 2 / kSamplesPerSymbol * kSample
 constexpr int kOnsetSymbols = 8;   // symbols of sound at least either side of where a signal began
 constexpr double kOnsetRise = 2.0; // its power after over before, at least
 
+std::atomic<RxTracer*> gTracer{nullptr};
+std::atomic<std::uint64_t> gSerial{0};
+
 } // namespace
+
+void setRxTracer(RxTracer* tracer) { gTracer = tracer; }
+RxTracer* rxTracer() { return gTracer; }
+
+void RxChannel::note(char event)
+{
+    if (eventCount_ < int(events_.size()))
+        events_[std::size_t(eventCount_++)] = event;
+    else
+        events_.back() = '+';
+}
+
+void RxChannel::trace(const RxOutput& out, std::size_t charsFrom, char event)
+{
+    RxTracer* tracer = gTracer.load(std::memory_order_relaxed);
+    if (tracer) {
+        if (event)
+            note(event);
+        static constexpr char kHold[] = {'O', 'H', 'T', 'P', 'F'};
+        RxBlockTrace t;
+        t.hz = nco_.frequency();
+        t.level = level();
+        t.hold = kHold[int(hold_)];
+        t.searching = searching();
+        t.sideband = onSideband_;
+        t.events = std::string_view(events_.data(), std::size_t(eventCount_));
+        t.chars = out.chars.data() + charsFrom;
+        t.charCount = out.chars.size() - charsFrom;
+        tracer->block(serial_, t);
+    }
+    eventCount_ = 0;
+}
 
 RxChannel::RxChannel()
     : decimTaps_(lowPass(kDecimTaps, 150.0, kSampleRate)),
-      decimBuf_(2 * kDecimTaps), sound_(std::size_t(std::max(kReplaySamples, kSamplesPerSymbol)))
+      decimBuf_(2 * kDecimTaps), sound_(std::size_t(std::max(kReplaySamples, kSamplesPerSymbol))), serial_(gSerial++)
 {
     // Matched filter: the raised-cosine pulse of the mode, two symbols long.
     double sum = 0;
@@ -169,6 +205,7 @@ void RxChannel::vectors(std::int32_t out[16]) const
 
 void RxChannel::process(const float* samples, int n, RxOutput& out)
 {
+    const std::size_t charsFrom = out.chars.size();
     const int cap = int(sound_.size());
     for (int done = 0; done < n;) {
         const int part = std::min(n - done, cap - soundPos_);
@@ -213,6 +250,7 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
         replay(out);
     // Whatever holds the channel, the loops stay within the range of where the operator tuned.
     assert(std::abs(nco_.frequency() - setHz_) <= afcRange_ + 1e-6);
+    trace(out, charsFrom);
 }
 
 void RxChannel::mixDown(const float* samples, int n, RxOutput& out)
@@ -292,6 +330,7 @@ void RxChannel::replay(RxOutput& out)
     const int onset = idleOnset(nco_.frequency());
     if (onset < 0)
         return;
+    note('p');
     const int cap = int(sound_.size());
     const int symbols = std::min(heard_, kReplaySamples) / kSamplesPerSymbol;
     const int first = (soundPos_ - symbols * kSamplesPerSymbol + cap) % cap;
@@ -580,6 +619,7 @@ void RxChannel::flush(RxOutput& out)
     // out, up to the first it has not decided (the newest are not, without the symbols after
     // them). A character cut off by the end stays unprinted: without the gap after it, it may be
     // the start of a longer one.
+    const std::size_t charsFrom = out.chars.size();
     const std::uint64_t delay = decoderDelay();
     const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
     for (std::uint64_t k = std::min(delay, symbolCount_); k-- > 0;) {
@@ -588,6 +628,7 @@ void RxChannel::flush(RxOutput& out)
             break;
         letOut(bit, symbolCount_ - 1 - k, out);
     }
+    trace(out, charsFrom, 'x');
 }
 
 void RxChannel::restart(double phase)
@@ -642,6 +683,7 @@ void RxChannel::freeRecover(int n)
     const bool lost = !(text_.copying() && text_.current()) && (q < kLostQuality || (text_.garbage() && q < kSignalQuality));
     if (!lostFor(n, lost, !lost, kGarbledReset) || std::abs(omega_ + viterbi_.carrierFrequency()) < kResetOmega)
         return;
+    note('e');
     double hz = 0;
     omega_ = stationLine(nco_.frequency(), kFreePullHz, hz) ? 2 * kPi * (hz - nco_.frequency()) / kBaud : 0.0;
     restart(theta_);
@@ -681,6 +723,7 @@ void RxChannel::heldRecover(int n)
         double noise = 0;
         phase = std::arg(lines(4, hz, true, noise)[1]) / 4;
     }
+    note('h');
     startOn(hz, phase);
     searchWanted_ = false;
     searchBlocks_ = 0;

@@ -11,6 +11,7 @@
 #include "engines/psk/dsp/dsp.h"
 #include "engines/psk/receive/bpsk_detector.h"
 #include "engines/psk/receive/qpsk_decoder.h"
+#include "engines/psk/receive/rx_trace.h"
 
 namespace psk {
 
@@ -108,6 +109,8 @@ public:
     void gap() { heard_ = 0; }
 
 private:
+    void note(char event); // what changed the channel, for the trace (rx_trace.h)
+    void trace(const RxOutput& out, std::size_t charsFrom, char event = 0);
     bool afcOn() const { return afcLimit_ > 0 && afcRange_ > 0; }
     void mixDown(const float* samples, int n, RxOutput& out); // through the oscillator, decimated, decoded
     void decimated(cplx z, RxOutput& out);
@@ -297,6 +300,10 @@ private:
     VaricodeDecoder varicode_;
     std::array<cplx, 8> vectors_{};
     int vectorPos_ = 0;
+
+    std::uint64_t serial_;            // the channel's own number in the trace
+    std::array<char, 16> events_{};   // what changed it in this block (rx_trace.h)
+    int eventCount_ = 0;
 };
 
 } // namespace psk

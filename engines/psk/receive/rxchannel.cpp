@@ -7,43 +7,8 @@
 #include <utility>
 
 namespace psk {
+using namespace tuning;
 namespace {
-
-constexpr int kDecimTaps = 128;
-// BPSK carrier loop, per symbol (with AFC the oscillator is its integrator). Wide enough to
-// follow a phase that wanders a few tenths of a hertz over an HF path; on a steady signal that
-// costs nothing measurable against a narrow one.
-constexpr double kLoopAlpha = 0.25;  // proportional
-constexpr double kLoopBeta = 0.01;   // integral
-constexpr double kFllPull = 0.1;     // frequency assist while not locked
-constexpr double kFllHold = 0.01;    // and once locked
-constexpr double kPspHandover = 0.02; // share of the QPSK decoder's frequency moved to the oscillator
-// Per symbol held well, of the way from where a QPSK signal was found to where the oscillator
-// is: a signal drifting 1 Hz/s is 1.6 Hz ahead of it, well within how far it may be followed.
-constexpr double kFoundFollow = 0.02;
-constexpr double kIsi = 1.0 / 6.0;    // of each neighbouring symbol in a matched filter's sample
-constexpr double kFastAmp = 0.3;      // the signal's amplitude over the last few symbols
-constexpr double kFadeKnee = 0.7;     // and how far below the average it counts as a fade
-constexpr int kOnsetSettle = 12;      // symbols of a signal out of silence decoded as idle
-constexpr int kSettle = 4;            // symbols of a newly found signal decoded as idle
-constexpr int kSearchMinimum = 128;   // decimated samples at a frequency before searching there
-constexpr double kCopiedWell = 0.8;   // quality reading of a signal copied well (noise followed by
-                                      // the loops reads up to about 0.7 now and then)
-constexpr double kNoiseQuality = 0.3;  // quality readings of noise, and of a signal
-constexpr double kSignalQuality = 0.6;
-constexpr double kMaxFreeOmega = 2 * kPi * RxChannel::kFreePullHz / kBaud;
-constexpr int kHeldLost = 4 * kSampleRate;             // with AFC, the station held (a fade is shorter)
-constexpr int kGarbledReset = 2 * kSampleRate;         // nothing held this long without AFC: the loop is lost
-constexpr double kLostQuality = 0.3;                   // (a quality reading below this holds nothing)
-constexpr double kResetOmega = 2 * kPi * 1.0 / kBaud;  // if it has moved this far from where he tuned
-constexpr double kRecoverStepHz = 0.25;                // steps in which the station's line is looked for
-constexpr double kRecoverLine = 8.0;                   // a line this far over the noise beside it is its
-constexpr double kNearHomeHz = 0.5;                    // lost this far from where the station was read, the loops are off it
-// How far back a reply just taken is decoded from: a reply's opening idle is found half a second to
-// a second after it begins (whole symbols, so the decimation and the symbol slots stay in step).
-constexpr int kReplaySamples = 3 * kSampleRate / 2 / kSamplesPerSymbol * kSamplesPerSymbol;
-constexpr int kOnsetSymbols = 8;   // symbols of sound at least either side of where a signal began
-constexpr double kOnsetRise = 2.0; // its power after over before, at least
 
 std::atomic<RxTracer*> gTracer{nullptr};
 std::atomic<std::uint64_t> gSerial{0};
@@ -182,7 +147,7 @@ bool RxChannel::reading() const
 {
     // (What the text meter read last stays for seconds after the loops have lost the signal, or
     // gone to a tone of a neighbour's idle, which completes no character.)
-    return text_.copying() && text_.current() && text_.clean() && scaled(qualitySlow_) >= kLostQuality;
+    return text_.copying() && text_.current() && text_.clean() && scaled(qualitySlow_) >= kNoiseQuality;
 }
 
 int RxChannel::level() const
@@ -233,7 +198,7 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
     } else if (afcOn()) {
         if (!home() && !fresh_ && sinceRetune_ >= kSearchMinimum)
             watchNearer();
-        if (!home() && !(text_.copying() && text_.current()) && sinceRetune_ >= kSearchMinimum && scaled(qualitySlow_) < kCopiedWell)
+        if (!home() && !(text_.copying() && text_.current()) && sinceRetune_ >= kSearchMinimum && scaled(qualitySlow_) < kReadWell)
             watchForIdle();
     }
     if (afcOn() && home() && (mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted) && sinceRetune_ >= int(searchBuf_.size()))
@@ -244,7 +209,7 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
     // hold it.)
     const bool mayMove = (!home() || taken()) && !parked();
     if (mode_ == RxMode::Bpsk && !searching() && (!afcOn() || !text_.copying() || mayMove) && sinceRetune_ >= int(searchBuf_.size()) &&
-        ++checkBlocks_ % 4 == 0)
+        ++checkBlocks_ % kSidebandBlocks == 0)
         checkSideband();
     if (std::exchange(replay_, false))
         replay(out);
@@ -474,7 +439,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         if (std::abs(fllMean_) > 0.5)
             assist = kFllPull * std::arg(fllMean_) / order;
     } else if (std::abs(fllMean_) > 0.6) {
-        assist = std::clamp((scaled(qualitySlow_) < 0.5 ? kFllPull : kFllHold) * std::arg(fllMean_) / order, -0.02, 0.02);
+        assist = std::clamp((scaled(qualitySlow_) < kHeldWell ? kFllPull : kFllHold) * std::arg(fllMean_) / order, -0.02, 0.02);
     }
     theta_ = wrapPhase(theta_ + kLoopAlpha * err + (afc ? 0.0 : omega_));
     if (afc) {
@@ -508,7 +473,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         noiseBefore_ = false;
         readable_.reset();
     }
-    if (afcOn() && searchWanted_ && !fresh_ && !listening() && scaled(qualitySlow_) > 0.6) {
+    if (afcOn() && searchWanted_ && !fresh_ && !listening() && scaled(qualitySlow_) > kSignalQuality) {
         // The signal it lost has come back (a fade, or weak text): no need to look further.
         // (QPSK's reading wanders that high on noise now and then: the long average is kept for
         // the next search, which would otherwise never see a weak signal. Listening for a reply,
@@ -522,9 +487,9 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
     // noise that took them there: what they read says nothing of what is inside. They followed a
     // neighbour beyond the range to its end, its text all but drowning a reply, and took an idle
     // that noise made nearer for the reply, which was lost to its end.)
-    const bool atEdge = listening() && !parked() && !taken() && std::abs(nco_.frequency() - setHz_) >= afcRange_ - 0.05;
-    if (afcOn() && scaled(qualitySlow_) < 0.3 && (!(text_.copying() && text_.current()) || atEdge)) {
-        if (++unlocked_ >= 24) {
+    const bool atEdge = listening() && !parked() && !taken() && std::abs(nco_.frequency() - setHz_) >= afcRange_ - kEdgeHz;
+    if (afcOn() && scaled(qualitySlow_) < kNoiseQuality && (!(text_.copying() && text_.current()) || atEdge)) {
+        if (++unlocked_ >= kUnlockedSymbols) {
             searchWanted_ = true;
             unlocked_ = 0;
         }
@@ -554,7 +519,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         bit = viterbi_.pushSymbol(raw * turn, y * turn, mode_ == RxMode::QpskInverted);
         if (afc) {
             // A signal held well may drift: where it was found moves along with it.
-            if (scaled(qualitySlow_) > 0.5)
+            if (scaled(qualitySlow_) > kHeldWell)
                 foundHz_ += kFoundFollow * (nco_.frequency() - foundHz_);
             double hz = nco_.frequency() + kPspHandover * viterbi_.carrierFrequency() * kBaud / (2 * kPi);
             hz = followed(hz);
@@ -680,7 +645,7 @@ void RxChannel::freeRecover(int n)
     // no idle in it by which the fine search could find it again.)
     // (Lost: what they decode reads as no text, or as garbage, and the quality reading is noise's.)
     const double q = scaled(qualitySlow_);
-    const bool lost = !(text_.copying() && text_.current()) && (q < kLostQuality || (text_.garbage() && q < kSignalQuality));
+    const bool lost = !(text_.copying() && text_.current()) && (q < kNoiseQuality || (text_.garbage() && q < kSignalQuality));
     if (!lostFor(n, lost, !lost, kGarbledReset) || std::abs(omega_ + viterbi_.carrierFrequency()) < kResetOmega)
         return;
     note('e');

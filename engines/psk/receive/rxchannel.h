@@ -12,6 +12,7 @@
 #include "engines/psk/receive/bpsk_detector.h"
 #include "engines/psk/receive/qpsk_decoder.h"
 #include "engines/psk/receive/rx_trace.h"
+#include "engines/psk/receive/tuning.h"
 
 namespace psk {
 
@@ -33,7 +34,6 @@ public:
     void clear() { hz_ = 0; }
 
 private:
-    static constexpr int kBlocks = 8; // blocks of 1024 samples: the second the search looks at
     double hz_ = 0;
     double strength_ = 0;
     int age_ = 0;
@@ -54,8 +54,6 @@ public:
     int strongest() const;
 
 private:
-    static constexpr int kBlocks = 16;     // blocks of 1024 samples: two seconds
-    static constexpr int kAloneBlocks = 8; // one second
     double hz_ = 0;
     int score_ = 0;
     std::array<double, 3> power_{};
@@ -63,10 +61,6 @@ private:
 
 class RxChannel {
 public:
-    static constexpr double kFreePullHz = 4.0; // how far off a signal is followed without AFC
-    static constexpr double kHeldHz = 2.0;     // how far the loops leave the station read while it is not read
-    static constexpr double kPlaceHz = 30.0;   // how far from where the operator tuned a partner answers
-
     RxChannel();
 
     void setFrequency(double hz, int afcRange); // tunes, and searches within the range

@@ -2,6 +2,67 @@
 // One PSK31 receive channel: mixes the wanted signal to baseband, decimates, matched-filters,
 // recovers symbol timing and carrier phase (with AFC), and decodes BPSK (Varicode) or QPSK
 // (soft-decision Viterbi, then Varicode). Also measures signal quality, squelch and IMD.
+//
+// The room's words:
+//   block     one call of process(): 1024 samples (0.128 s) as the engine feeds them. The search,
+//             the watches and the counts of blocks run once a block.
+//   loops     the carrier loop, the symbol timing and (with AFC) the oscillator they steer: "the
+//             loops are on a signal" when they track it; "moved" when startOn() puts them there.
+//   line      a spectral line of the signal raised to the power of its order (2 for BPSK and for
+//             QPSK's idle, 4 for QPSK text), at the carrier; noise and text lift lines too.
+//   step      the spacing of a signal's lines: the symbol rate over the order (15.6 Hz at the
+//             second order, 7.8 Hz at the fourth). "Whole steps away" is one of its lines, not a carrier.
+//   beside    a step from a carrier (its sideband's line: BPSK's loops hold it as firmly as the
+//             carrier, decoding every bit inverted), or within a signal's own spectrum
+//             (kBesideHz of its carrier: "beside a neighbour").
+//   image     a line of a signal's envelope a symbol rate (or a step) from its carrier, which is
+//             no carrier though it stands where one would.
+//   idle      the phase reversals a station opens and ends its over with: two tones half a symbol
+//             rate either side of the carrier, which place it without doubt.
+//   home      where the station that holds the channel was read last (homeHz_); firm: where it
+//             was read well for seconds (firmHz_).
+//   place     where a partner answers: within kPlaceHz of where the operator tuned (setHz_);
+//             "placed" is where a signal was measured to be.
+//   search    acquire(): lines and idles over the AFC range, the long average beside it; the
+//             watches (watchForIdle, watchNearer) look for an idle or carrier while the loops follow.
+//   quiet     the station held's band no higher than the noise around it (quietAt).
+//   the reply the signal the operator waits for after the station held has gone quiet or we
+//             sent our over: the one nearest where he tuned.
+//
+// Who holds the channel (with AFC: hold(); without AFC it stays Open and nothing below runs but
+// QPSK's fine search). Each row is one transition; its letter is the one the trace gives it
+// (rx_trace.h). Every change of the state is one of these rows.
+//
+//   from                    letter  to         when
+//   any                     T       Open       the operator tunes (or the mode changes); the search
+//                                              starts, every station before is forgotten
+//   any                     f w n   (same)     the loops moved to a signal: f what the search
+//                           l h c              confirmed (the first since tuning clears "fresh"),
+//                                              w an idle the watch saw, n / l an idle / a carrier
+//                                              nearer where he tuned, h back to the station held,
+//                                              c from a sideband to its carrier
+//   Parked                  F       Following  and so the loops left where the station was
+//   Parked, Following       A / I   Taken      the signal moved to lies within kPlaceHz of where he
+//                                              tuned (I: found by its idle, or by a steady carrier: A)
+//   Open, Taken, Parked,    H       Held       what the loops decode has read as text kHoldSamples,
+//   Following                                  the loops within kPlaceHz of where he tuned
+//   Parked                  B       Held       the search finds a signal within 2 Hz of the loops,
+//                                              not weak, where the station held is not quiet
+//   Held, Taken             R       Parked     quiet kQuietSamples at home (r: loops on another
+//                                              signal go back home)
+//   any                     R       Parked     our over sent (overSent)
+//   Taken                   D, R    Parked     read at no signal's quality kUnreadSamples: the loops
+//                                              go back to where he tuned
+//   Taken (QPSK)            s, S    Taken      decoding garbage: to the line beside it was told from
+//
+// Held and Taken are "home" (a station holds the channel), Parked and Following are "listening"
+// (for the reply). The flags the state replaced map so (home, taken, listening, parked): none
+// Open; home Held; home+taken Taken; listening+parked Parked; listening Following. Home and
+// parked at once (a station read for long while the loops rested where the last one was) was
+// reachable while they were flags (holding cleared listening, not parked); it is Held: the rules
+// read "parked" only with no station home, or together with home as a bar to moving the loops.
+// Searching is apart from the state: searching() runs the search in any state (a station held
+// and lost is looked for where it was); "fresh" (nothing found since tuning) marks Open's first search.
 #include <array>
 #include <cmath>
 #include <cstdint>

@@ -591,7 +591,7 @@ void RxChannel::acquire()
         double hz4 = 0, strength4 = 0;
         const bool any4 = lineSearch(4, hz4, strength4, slowHz4, slow4, 0, &place4);
         strongest4 = {hz4, strength4};
-        if (any4 && !found && strength4 >= kLineDetect && searchBlocks_ >= kTextSearchBlocks && std::abs(hz4 - slowHz4) < 1.0) {
+        if (any4 && !found && strength4 >= kLineDetect && searchBlocks_ >= kTextSearchBlocks && std::abs(hz4 - slowHz4) < kSamePlaceHz) {
             found = true;
             hz = hz4;
             order = 4;
@@ -747,7 +747,7 @@ void RxChannel::acquire()
     // line stood out in one block of two, never five running, and it was found ten seconds late.)
     const bool nothing = listening() && !taken() && scaled(qualitySlow_) < kNothingQuality;
     const bool moving = qpsk && !fresh_ && !(listening() && idleFound) && !nothing && std::abs(hz - nco_.frequency()) > kBaud / order + 2;
-    candidateRun_ = found && candidate_ > 0 && std::abs(hz - candidate_) < 1.0 ? candidateRun_ + 1 : 0;
+    candidateRun_ = found && candidate_ > 0 && std::abs(hz - candidate_) < kSamePlaceHz ? candidateRun_ + 1 : 0;
     // (Listening, an idle seen again in the same place within a moment is the reply's.)
     const bool idleAgain = replyIdle_.again(listening() && idleFound, hz, idle);
     bool confirmed = weak || (found && (candidateRun_ >= (moving ? kMoveConfirm : 1) || idleAgain || (idleFound && faintTwice)));
@@ -808,7 +808,7 @@ void RxChannel::acquire()
     // them on its carrier.)
     const bool following = listening() && !parked();
     if (!fresh_ && !(parked() && idleFound) &&
-        (weak ? away <= 1.0 : (order == 4 || blocks < kTextSearchBlocks || following) && beside))
+        (weak ? away <= kSamePlaceHz : (order == 4 || blocks < kTextSearchBlocks || following) && beside))
         return;
     fresh_ = false;
     if (home())

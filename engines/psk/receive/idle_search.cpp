@@ -129,14 +129,6 @@ bool RxChannel::idleSearch(double lowHz, double highHz, double& hz, double& phas
     return strength >= kIdleDetect;
 }
 
-bool RxChannel::confirmedIdle(bool found, double hz)
-{
-    // An idle counts when the next block sees it again in the same place.
-    const bool confirmed = found && idleCandidate_ > 0 && std::abs(hz - idleCandidate_) < 1.0;
-    idleCandidate_ = found && !confirmed ? hz : 0.0;
-    return confirmed;
-}
-
 void RxChannel::watchForIdle()
 {
     // What the search found may have been noise, with the signal starting a moment later
@@ -150,7 +142,7 @@ void RxChannel::watchForIdle()
     const bool found = idleSearch(setHz_ - afcRange_, setHz_ + afcRange_, hz, phase, strength, weaker) &&
                        strength >= kClearIdle && weaker >= kBalance && std::abs(hz - nco_.frequency()) > kElsewhereHz &&
                        !(listening() && std::abs(hz - setHz_) >= std::abs(nco_.frequency() - setHz_)) && !idleImage(hz, strength);
-    if (confirmedIdle(found, hz)) {
+    if (watchIdle_.again(found, hz)) { // (seen again in the same place by the next block)
         note('w');
         startOn(hz, phase);
         takeAsReply(hz, true);
@@ -165,7 +157,7 @@ void RxChannel::fineSearch()
     double hz = 0, phase = 0, strength = 0, weaker = 0;
     const bool found = idleSearch(nco_.frequency() - kFreePullHz, nco_.frequency() + kFreePullHz, hz, phase, strength, weaker) &&
                        strength >= kClearIdle;
-    if (!confirmedIdle(found, hz))
+    if (!watchIdle_.again(found, hz))
         return;
     const double w = 2 * kPi * (hz - nco_.frequency()) / kBaud;
     if (std::abs(w - omega_ - viterbi_.carrierFrequency()) < 2 * kPi * kFineHz / kBaud)

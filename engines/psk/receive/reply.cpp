@@ -287,22 +287,6 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     takenRead_ = false;
 }
 
-bool IdleSighting::again(bool found, double hz, double strength)
-{
-    if (found && hz_ > 0 && std::abs(hz - hz_) < 1.0) {
-        hz_ = 0;
-        return true;
-    }
-    if (found) {
-        hz_ = hz;
-        strength_ = strength;
-        age_ = 0;
-    } else if (hz_ > 0 && ++age_ >= kSightingBlocks) {
-        hz_ = 0;
-    }
-    return false;
-}
-
 bool RxChannel::nearestIdle(double& hz, double& phase, double& strength)
 {
     // Another idle nearer where the operator tuned (a clear one: both its tones), and again.
@@ -325,7 +309,7 @@ bool RxChannel::whereAnswered(double hz) const
 {
     // Near where the operator tuned, as a partner answers: a carrier there in one place, search
     // after search, is taken for the reply.
-    return std::abs(hz - setHz_) <= kPlaceHz + kSteadyHz;
+    return std::abs(hz - setHz_) <= kPlaceHz + kSamePlaceHz;
 }
 
 bool RxChannel::lineOfOneBeyond(int order, double hz) const
@@ -363,12 +347,12 @@ bool RxChannel::steadyReply(bool line, double hz, double lineHz, bool candidate)
     // too, and which is the carrier its lines decide, when it is taken.)
     auto there = [&](double f) {
         const double d = std::abs(f - steadyHz_);
-        return f > 0 && (d < kSteadyHz || std::abs(d - kBaud / 2) < kSteadyHz);
+        return f > 0 && (d < kSamePlaceHz || std::abs(d - kBaud / 2) < kSamePlaceHz);
     };
     const double d = std::abs(hz - steadyHz_);
     if (steadyScore_ > 0 && (there(hz) || there(lineHz))) {
         ++steadyScore_;
-        (d < kSteadyHz ? steadyOn_ : steadyBeside_) += 1;
+        (d < kSamePlaceHz ? steadyOn_ : steadyBeside_) += 1;
     } else if (--steadyScore_ <= 0) {
         const bool near = candidate && whereAnswered(hz);
         steadyScore_ = near ? 1 : 0;
@@ -601,7 +585,7 @@ bool SteadyLine::steady(bool found, double hz, double step, bool alone)
 {
     const double d = std::abs(hz - hz_);
     const double beside = std::abs(d - step * std::round(d / step));
-    if (found && score_ > 0 && d <= 2 * step + 1 && beside < 1.0) {
+    if (found && score_ > 0 && d <= 2 * step + 1 && beside < kSamePlaceHz) {
         ++score_;
     } else if (--score_ <= 0) {
         score_ = found ? 1 : 0;

@@ -73,6 +73,7 @@
 #include "engines/psk/receive/bpsk_detector.h"
 #include "engines/psk/receive/qpsk_decoder.h"
 #include "engines/psk/receive/rx_trace.h"
+#include "engines/psk/receive/sighting.h"
 #include "engines/psk/receive/tuning.h"
 
 namespace psk {
@@ -82,22 +83,6 @@ enum class RxMode { Bpsk = 0, Qpsk = 1, QpskInverted = 2, Tune = 3 };
 struct RxOutput {
     std::vector<int> chars; // decoded characters that passed the squelch, in order
     std::vector<int> imd;   // IMD readings in dB
-};
-
-// An idle seen, and whether it is seen again in the same place within a few blocks. (Beside a
-// neighbour's text an idle's tones stand out only in some blocks.)
-class IdleSighting {
-public:
-    bool again(bool found, double hz, double strength = 0);
-    bool near(double hz) const { return hz_ > 0 && std::abs(hz - hz_) < 1.0; } // where one was seen
-    double hz() const { return hz_; }             // 0: none seen
-    double strength() const { return strength_; } // of the one seen
-    void clear() { hz_ = 0; }
-
-private:
-    double hz_ = 0;
-    double strength_ = 0;
-    int age_ = 0;
 };
 
 // A carrier's line found in one place (or a line beside it, a step or two away), search after
@@ -206,7 +191,6 @@ private:
                     bool balanced = false, double besideHz = 0) const;
     void fineSearch();           // QPSK without AFC: finds a signal a few hertz off by its idle
     void watchForIdle();         // with AFC, nothing copied since tuning: another signal's idle
-    bool confirmedIdle(bool found, double hz); // an idle seen in the same place twice running
     void restart(double phase);  // decodes afresh from a signal just found
     void checkSideband();
     bool image(double hz, int order = 2, double followed = 0) const; // a line there is the envelope's of a carrier a symbol rate away
@@ -312,11 +296,11 @@ private:
     bool searchWanted_ = false;
     bool fresh_ = false;    // no signal found since tuning
     double foundHz_ = 0;    // where the search last found one
-    double idleCandidate_ = 0; // where the last fine search or watch saw an idle
-    IdleSighting nearerIdle_;   // where the watch for a signal nearer saw one
-    IdleSighting faintIdle_;    // and a faint one (QPSK)
-    IdleSighting replyIdle_;    // and the search while listening for the reply
-    IdleSighting faintReply_;   // and a faint one it saw
+    Sighting watchIdle_{1};  // where the last fine search or watch saw an idle
+    Sighting nearerIdle_{tuning::kSightingBlocks}; // where the watch for a signal nearer saw an idle
+    Sighting faintIdle_{tuning::kSightingBlocks};  // and a faint one (QPSK)
+    Sighting replyIdle_{tuning::kSightingBlocks};  // and the search while listening for the reply
+    Sighting faintReply_{tuning::kSightingBlocks}; // and a faint one it saw
     SteadyLine nearerLine_;     // a carrier the watch found nearer
     std::vector<std::vector<double>> watchPower_; // the watch's line spectra per band
     int watchBlocks_ = 0;       // blocks in them

@@ -243,7 +243,7 @@ double RxChannel::centre(int order, double hz, double& phase) const
             middle += sum > 0 ? moment / sum : 0.0;
         }
         const double step = kBaud / order;
-        found = hz + step * std::clamp(std::round((middle - hz) / step), -2.0, 2.0);
+        found = hz + step * std::clamp(std::round((middle - hz) / step), -kCentreSteps, kCentreSteps);
     } else {
         for (int j = -1; j <= 1; ++j) {
             const double c = hz + j * kBaud / order;
@@ -347,7 +347,7 @@ bool RxChannel::idleImage(double hz, double strength) const
     // whose weaker tone is far stronger than the weaker here is the one these tones belong to.
     // (Two stations a symbol rate apart share a tone, and each has its other one as strong.)
     double h = 0, p = 0, own = 0, ownWeaker = 0;
-    idleSearch(hz - 0.5, hz + 0.5, h, p, own, ownWeaker);
+    idleSearch(hz - kOwnIdleHz, hz + kOwnIdleHz, h, p, own, ownWeaker);
     const double weakerTone = own * ownWeaker / (1 + ownWeaker);
     for (double side : {-kBaud, kBaud}) {
         double s = 0, w = 0;
@@ -371,7 +371,7 @@ bool RxChannel::image(double hz, int order, double followed) const
     double noise = 0;
     const double line = std::norm(lines(order, hz, false, noise)[1]);
     for (double side : {-kBaud, kBaud})
-        if (!(followed > 0 && std::abs(hz + side - followed) < kBaud / 2 + 2) &&
+        if (!(followed > 0 && std::abs(hz + side - followed) < kBesideHz) &&
             std::norm(lines(order, hz + side, false, noise)[1]) > kImage * line)
             return true;
     return false;
@@ -396,8 +396,8 @@ void RxChannel::checkSideband()
     // (While what is decoded reads as text, only a line beside far stronger than the carrier's: a
     // sideband's text has its letters too, but a signal's own line is some hundred times the
     // lines its envelope puts beside it.)
-    const double over = afcOn() && text_.copying() ? kSidebandClear : 2.0;
-    bool beside = std::norm(l[std::size_t(j)]) > over * std::norm(l[1]) && std::norm(l[std::size_t(j)]) > 8 * noise;
+    const double over = afcOn() && text_.copying() ? kSidebandClear : kSidebandOver;
+    bool beside = std::norm(l[std::size_t(j)]) > over * std::norm(l[1]) && std::norm(l[std::size_t(j)]) > kLineOverNoise * noise;
     sidebandVotes_ = beside ? sidebandVotes_ + 1 : 0;
     if (!beside)
         onSideband_ = false;
@@ -664,7 +664,7 @@ void RxChannel::acquire()
     // is taken, as a station begins its over: in a deep fade of the station the lines noise
     // lifts elsewhere now and then are none.)
     bool steady = false;
-    if (found && std::abs(hz - setHz_) > afcRange_ + 0.5)
+    if (found && std::abs(hz - setHz_) > afcRange_ + kBeyondRangeHz)
         found = weak = false;
     // (Listening, the loops on a signal they read, at more than noise's quality, have what is nearest
     // where the operator tuned: a neighbour calling farther away is not the reply, however little
@@ -693,7 +693,7 @@ void RxChannel::acquire()
         // (QPSK text's fourth-order lines beside the station's carrier, 7.8 Hz off, are its own.)
         const double away = std::abs(hz - homeHz_);
         const bool elsewhere = (found || faint) && away > kAnotherHz;
-        steady = steadyReply(line, hz, lineHz, elsewhere && !(order == 4 && std::abs(away - kBaud / 4) <= 2));
+        steady = steadyReply(line, hz, lineHz, elsewhere && !(order == 4 && std::abs(away - kBaud / 4) <= kTheirsHz));
         if (!steady && weak && listening() && elsewhere && !whereAnswered(hz) && !lineOfOneBeyond(order, hz)) {
             // (Farther off than a partner usually answers, a carrier in one place search after
             // search is not looked for; a weak QPSK signal's lines agreeing in the long average,
@@ -746,7 +746,7 @@ void RxChannel::acquire()
     // carrier while the loops, left by a neighbour that stopped, read noise: a weak QPSK reply's
     // line stood out in one block of two, never five running, and it was found ten seconds late.)
     const bool nothing = listening() && !taken() && scaled(qualitySlow_) < kNothingQuality;
-    const bool moving = qpsk && !fresh_ && !(listening() && idleFound) && !nothing && std::abs(hz - nco_.frequency()) > kBaud / order + 2;
+    const bool moving = qpsk && !fresh_ && !(listening() && idleFound) && !nothing && std::abs(hz - nco_.frequency()) > kBaud / order + kTheirsHz;
     candidateRun_ = found && candidate_ > 0 && std::abs(hz - candidate_) < kSamePlaceHz ? candidateRun_ + 1 : 0;
     // (Listening, an idle seen again in the same place within a moment is the reply's.)
     const bool idleAgain = replyIdle_.again(listening() && idleFound, hz, idle);
@@ -784,10 +784,10 @@ void RxChannel::acquire()
     const double away = std::abs(hz - nco_.frequency());
     const bool atEdge = std::abs(nco_.frequency() - setHz_) >= afcRange_ - kEdgeHz;
     const double sideHz = listening() && !text_.copying() && !atEdge ? kSideLineHz : kTheirsHz;
-    const bool beside = away <= 2 || std::abs(away - kBaud / order) <= sideHz;
+    const bool beside = away <= kTheirsHz || std::abs(away - kBaud / order) <= sideHz;
     // (Only a station found since he tuned can be back: with none, the loops rest where he tuned,
     // and what is found there is the reply, taken below, the squelch opening for it.)
-    if (parked() && !fresh_ && away <= 2 && !weak && !quietAt(homeHz_)) {
+    if (parked() && !fresh_ && away <= kTheirsHz && !weak && !quietAt(homeHz_)) {
         // The station held, back (out of a deep fade, or its next over on the same frequency):
         // it holds the channel again, and the loops that stayed with it go on undisturbed. (A line
         // that noise lifts there is no station.) Found by the idle its next over begins with, it

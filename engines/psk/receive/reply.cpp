@@ -292,7 +292,7 @@ bool RxChannel::nearestIdle(double& hz, double& phase, double& strength)
     // Another idle nearer where the operator tuned (a clear one: both its tones), and again.
     const double there = home() ? homeHz_ : setHz_;
     bool moved = false;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kNearerTries; ++i) {
         const double d = std::abs(hz - there) - kNearerHz;
         double h = 0, p = 0, s = 0, weaker = 0;
         if (d < 1 || !idleSearch(there - d, there + d, h, p, s, weaker, true, hz) || s < kClearIdle)
@@ -532,7 +532,7 @@ void RxChannel::watchNearerLine(double d)
         beside = carrier + (above > below ? 1 : -1) * kBaud / order;
     }
     const bool clearOver = std::norm(lines(order, carrier, true, noise)[1]) > kOverFollowed * own;
-    if (std::abs(carrier - setHz_) >= d || (!gone && !clearOver && std::abs(carrier - nco_.frequency()) < kBaud / 2 + 2) || followedLine(carrier) ||
+    if (std::abs(carrier - setHz_) >= d || (!gone && !clearOver && std::abs(carrier - nco_.frequency()) < kBesideHz) || followedLine(carrier) ||
         imageOf(carrier) ||
         foreignLine(order, carrier))
         return;

@@ -634,7 +634,7 @@ bool RxChannel::stationLine(double around, double width, double& hz) const
             hz = around + f;
         }
     }
-    return best > kRecoverLine * noise / steps;
+    return best > kLineOverNoise * noise / steps;
 }
 
 void RxChannel::freeRecover(int n)

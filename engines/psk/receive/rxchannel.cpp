@@ -48,7 +48,7 @@ void RxChannel::trace(const RxOutput& out, std::size_t charsFrom, char event)
 }
 
 RxChannel::RxChannel()
-    : decimTaps_(lowPass(kDecimTaps, 150.0, kSampleRate)),
+    : decimTaps_(lowPass(kDecimTaps, kDecimCutoffHz, kSampleRate)),
       decimBuf_(2 * kDecimTaps), sound_(std::size_t(std::max(kReplaySamples, kSamplesPerSymbol))), serial_(gSerial++)
 {
     // Matched filter: the raised-cosine pulse of the mode, two symbols long.
@@ -356,7 +356,7 @@ void RxChannel::decimated(cplx z, RxOutput& out)
     cplx y(re, im);
 
     int slot = int(index_ % kDecimatedPerSymbol);
-    energy_[slot] += 0.04 * (std::norm(y) - energy_[slot]);
+    energy_[slot] += kTimingAverage * (std::norm(y) - energy_[slot]);
 
     if (double(index_) >= nextStrobe_) {
         double frac = nextStrobe_ - double(index_ - 1);
@@ -377,7 +377,7 @@ void RxChannel::decimated(cplx z, RxOutput& out)
                 err -= kDecimatedPerSymbol;
             if (err < -kDecimatedPerSymbol / 2.0)
                 err += kDecimatedPerSymbol;
-            adjust = std::clamp(err * 0.25 * std::min(1.0, confidence * 4), -1.0, 1.0);
+            adjust = std::clamp(err * kTimingGain * std::min(1.0, confidence * kTimingConfidence), -1.0, 1.0);
         }
         nextStrobe_ += kDecimatedPerSymbol + adjust;
         std::move(symbols_.begin() + 1, symbols_.end(), symbols_.begin());
@@ -404,7 +404,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         prevDecision_ = cplx(1, 0);
         signalAmp_ = mag;
     }
-    amp_ = amp_ == 0 ? mag : amp_ + 0.05 * (mag - amp_);
+    amp_ = amp_ == 0 ? mag : amp_ + kAmpAverage * (mag - amp_);
     if (amp_ <= 0)
         return;
 
@@ -421,7 +421,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
     double err = std::arg(c * std::conj(decision));
     // The signal's own amplitude (noise averages out of it; so does what the neighbouring
     // symbols add before the equaliser, whatever the text).
-    signalAmp_ += 0.02 * ((c * std::conj(decision)).real() - signalAmp_);
+    signalAmp_ += kSignalAmpAverage * ((c * std::conj(decision)).real() - signalAmp_);
 
     // Carrier loop; with AFC the oscillator itself is the integrator.
     const bool afc = afcOn();
@@ -430,16 +430,16 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
     if (std::abs(prevY_) > 0 && mag > 0) {
         cplx d = y * std::conj(prevY_);
         cplx u = std::pow(d / std::abs(d), order) * std::polar(1.0, -order * (afc ? 0.0 : omega_));
-        fllMean_ += (acquire_ > 0 ? 0.2 : 0.05) * (u - fllMean_);
+        fllMean_ += (acquire_ > 0 ? kFllPullAverage : kFllAverage) * (u - fllMean_);
     }
     double assist = 0;
     // Just after tuning it pulls hard; later only a clearly coherent estimate nudges.
     if (acquire_ > 0) {
         --acquire_;
-        if (std::abs(fllMean_) > 0.5)
+        if (std::abs(fllMean_) > kFllPullCoherent)
             assist = kFllPull * std::arg(fllMean_) / order;
-    } else if (std::abs(fllMean_) > 0.6) {
-        assist = std::clamp((scaled(qualitySlow_) < kHeldWell ? kFllPull : kFllHold) * std::arg(fllMean_) / order, -0.02, 0.02);
+    } else if (std::abs(fllMean_) > kFllCoherent) {
+        assist = std::clamp((scaled(qualitySlow_) < kHeldWell ? kFllPull : kFllHold) * std::arg(fllMean_) / order, -kAssistMax, kAssistMax);
     }
     theta_ = wrapPhase(theta_ + kLoopAlpha * err + (afc ? 0.0 : omega_));
     if (afc) {
@@ -463,8 +463,8 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
     prevDecision_ = decision;
 
     double q = std::cos(order * err);
-    qualityFast_ += 0.25 * (q - qualityFast_);
-    qualitySlow_ += 0.06 * (q - qualitySlow_);
+    qualityFast_ += kQualityFast * (q - qualityFast_);
+    qualitySlow_ += kQualitySlow * (q - qualitySlow_);
     // A signal out of the noise (or back from a fade) is read afresh: the characters noise made
     // before it say nothing of it.
     if (scaled(qualitySlow_) < kNoiseQuality) {
@@ -500,7 +500,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
     // The decoders count the neighbouring symbols' share at the signal's amplitude over the
     // last few symbols: in a fade it falls below the average they scale by (they took the
     // neighbours' share for the symbol's own and lost the text through every deep fade).
-    const double ref = std::max(signalAmp_, 1e-3 * amp_);
+    const double ref = std::max(signalAmp_, kAmpFloor * amp_);
     fastAmp_ += kFastAmp * (mag - fastAmp_);
     const double level = std::clamp(fastAmp_ / (kFadeKnee * ref), 0.0, 1.0);
     int bit;
@@ -547,7 +547,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         letOut(bit, symbolCount_ - 1 - delay, out);
 
     reversalRun_ = reversal ? reversalRun_ + 1 : 0;
-    if (reversalRun_ >= 20 && (reversalRun_ - 20) % 16 == 0)
+    if (reversalRun_ >= kImdReversals && (reversalRun_ - kImdReversals) % kImdEvery == 0)
         measureImd(out);
 }
 
@@ -716,7 +716,7 @@ void RxChannel::measureImd(RxOutput& out)
     double tones = (power(8) + power(-8)) / 2;
     double products = (power(24) + power(-24)) / 2;
     double noise = (power(16) + power(-16)) / 2;
-    if (tones <= 0 || tones < 30 * noise)
+    if (tones <= 0 || tones < kImdClean * noise)
         return;
     double distortion = std::max(products - noise, noise);
     int db = int(std::lround(10 * std::log10(distortion / tones)));

@@ -11,6 +11,12 @@ namespace psk::tuning {
 
 // ---- The signal chain ----
 constexpr int kDecimTaps = 128;
+constexpr double kDecimCutoffHz = 150.0; // the decimating filter's passband edge
+// Symbol timing: the matched filter's energy per slot, averaged, and how far its peak moves the
+// strobe (by the share of the energy that agrees on the peak, at four times that at the most).
+constexpr double kTimingAverage = 0.04;
+constexpr double kTimingGain = 0.25;
+constexpr double kTimingConfidence = 4;
 // BPSK carrier loop, per symbol (with AFC the oscillator is its integrator). Wide enough to
 // follow a phase that wanders a few tenths of a hertz over an HF path; on a steady signal that
 // costs nothing measurable against a narrow one.
@@ -19,14 +25,32 @@ constexpr double kLoopBeta = 0.01;   // integral
 constexpr double kFllPull = 0.1;     // frequency assist while not locked
 constexpr double kFllHold = 0.01;    // and once locked
 constexpr double kPspHandover = 0.02; // share of the QPSK decoder's frequency moved to the oscillator
+// The frequency assist's mean of the phase changes: its weight just after tuning and after, how
+// coherent it must be to pull (just after tuning) and to nudge (after), and the nudge's limit
+// (radians per symbol).
+constexpr double kFllPullAverage = 0.2;
+constexpr double kFllAverage = 0.05;
+constexpr double kFllPullCoherent = 0.5;
+constexpr double kFllCoherent = 0.6;
+constexpr double kAssistMax = 0.02;
 // Per symbol held well, of the way from where a QPSK signal was found to where the oscillator
 // is: a signal drifting 1 Hz/s is 1.6 Hz ahead of it, well within how far it may be followed.
 constexpr double kFoundFollow = 0.02;
 constexpr double kIsi = 1.0 / 6.0;    // of each neighbouring symbol in a matched filter's sample
+constexpr double kAmpAverage = 0.05;  // the symbols' average magnitude, per symbol
+constexpr double kSignalAmpAverage = 0.02; // the signal's own amplitude (noise averages out), per symbol
+constexpr double kAmpFloor = 1e-3;    // the signal's amplitude counted at least this share of the average
 constexpr double kFastAmp = 0.3;      // the signal's amplitude over the last few symbols
 constexpr double kFadeKnee = 0.7;     // and how far below the average it counts as a fade
 constexpr int kOnsetSettle = 12;      // symbols of a signal out of silence decoded as idle
 constexpr int kSettle = 4;            // symbols of a newly found signal decoded as idle
+constexpr double kQualityFast = 0.25; // the quality meter's weight per symbol: the fast reading
+constexpr double kQualitySlow = 0.06; // and the slow one
+// IMD: measured on idle reversals, the first after this many running, then every so many, when
+// the tones stand this far over the noise between them.
+constexpr int kImdReversals = 20;
+constexpr int kImdEvery = 16;
+constexpr double kImdClean = 30;
 
 // ---- Quality readings (on the BPSK scale; RxChannel::scaled) ----
 constexpr double kNothingQuality = 0.1; // under this the loops follow nothing

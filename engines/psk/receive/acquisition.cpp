@@ -605,10 +605,7 @@ void RxChannel::acquire()
         // hours) and its carrier (the lines beside fall 15.6 and 7.8 Hz off, apart).
         const bool agree = slowBlocks_ >= kSlowStart && slow2 >= kSlowDetect2 && slow4 >= kSlowDetect4 &&
                            std::abs(slowHz2 - slowHz4) < kAgreeHz;
-        slowRun_ = !agree ? 0 : slowRun_ > 0 && std::abs(slowHz4 - slowRunHz_) < kAgreeHz ? slowRun_ + 1 : 1;
-        if (slowRun_ == 1)
-            slowRunHz_ = slowHz4;
-        if (slowRun_ >= kSlowRun) {
+        if (slowRun_.seen(agree, slowHz4) >= kSlowRun) {
             weak = found = true;
             hz = slowHz4;
             order = 4;
@@ -703,8 +700,7 @@ void RxChannel::acquire()
             double noise = 0;
             phase = std::arg(lines(order, hz, true, noise)[1]) / order;
             weak = false;
-            candidate_ = hz;
-            candidateRun_ = kMoveConfirm;
+            candidate_.set(hz, kMoveConfirm + 1); // (confirmed as a move needs)
             steady = true;
         } else if (steady) {
             // Where the carrier is: of the line and those half a symbol rate either side, the
@@ -727,8 +723,7 @@ void RxChannel::acquire()
             phase = std::arg(lines(order, hz, true, noise)[1]) / order;
             found = std::abs(hz - setHz_) <= afcRange_;
             weak = false;
-            candidate_ = hz;
-            candidateRun_ = kMoveConfirm;
+            candidate_.set(hz, kMoveConfirm + 1); // (confirmed as a move needs)
         } else if (elsewhere) {
             found = weak = false;
         }
@@ -747,11 +742,10 @@ void RxChannel::acquire()
     // line stood out in one block of two, never five running, and it was found ten seconds late.)
     const bool nothing = listening() && !taken() && scaled(qualitySlow_) < kNothingQuality;
     const bool moving = qpsk && !fresh_ && !(listening() && idleFound) && !nothing && std::abs(hz - nco_.frequency()) > kBaud / order + kTheirsHz;
-    candidateRun_ = found && candidate_ > 0 && std::abs(hz - candidate_) < kSamePlaceHz ? candidateRun_ + 1 : 0;
+    const int confirmations = candidate_.seen(found, hz) - 1; // (the blocks after the first that found it there)
     // (Listening, an idle seen again in the same place within a moment is the reply's.)
     const bool idleAgain = replyIdle_.again(listening() && idleFound, hz, idle);
-    bool confirmed = weak || (found && (candidateRun_ >= (moving ? kMoveConfirm : 1) || idleAgain || (idleFound && faintTwice)));
-    candidate_ = found ? hz : 0.0;
+    bool confirmed = weak || (found && (confirmations >= (moving ? kMoveConfirm : 1) || idleAgain || (idleFound && faintTwice)));
     if (!confirmed)
         return; // look again with the next block
     // Listening with the loops where the station was, the search sees a reply's idle as it begins,
@@ -760,9 +754,8 @@ void RxChannel::acquire()
     // that began with the reply, placed it within a few hundredths).
     if (qpsk && listening() && parked() && idleFound)
         recentIdle(hz, phase, idle);
-    candidate_ = 0;
-    candidateRun_ = 0;
-    slowRun_ = 0;
+    candidate_.reset();
+    slowRun_.reset();
     searchWanted_ = false;
     const int blocks = searchBlocks_;
     searchBlocks_ = 0;

@@ -189,8 +189,7 @@ void RxChannel::release()
     forgetSignal();
     searchWanted_ = true;
     searchBlocks_ = 0;
-    candidate_ = 0;
-    candidateRun_ = 0;
+    candidate_.reset();
     // (Loops on another signal, one taken in the pause, go back where the station was now: left to
     // the limit on where they may follow, they would jump there with the last second still mixed
     // at the old frequency, where a search finds an idle in whatever that leaves, and takes it for

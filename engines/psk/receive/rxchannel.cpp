@@ -124,9 +124,8 @@ void RxChannel::retune(double hz)
     searchBuf_.fill(cplx(0, 0)); // mixed at the old frequency
     searchBlocks_ = 0;
     slowBlocks_ = 0;
-    candidate_ = 0;
-    slowRun_ = 0;
-    candidateRun_ = 0;
+    candidate_.reset();
+    slowRun_.reset();
     fllMean_ = 0;
 }
 
@@ -480,7 +479,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         // what the loops hold may be a line beside another signal's carrier: the search decides.)
         searchWanted_ = false;
         searchBlocks_ = 0;
-        candidate_ = 0;
+        candidate_.reset();
     }
     // (A loop on a steady tone completes no character: what it read last says nothing of it.
     // Listening for the reply, loops held at the edge of the range follow a signal beyond it, or
@@ -692,7 +691,7 @@ void RxChannel::heldRecover(int n)
     startOn(hz, phase);
     searchWanted_ = false;
     searchBlocks_ = 0;
-    candidate_ = 0;
+    candidate_.reset();
 }
 
 void RxChannel::freeFrequency(double w)

@@ -267,10 +267,8 @@ private:
     int checkBlocks_ = 0;
     int sidebandVotes_ = 0;
     bool onSideband_ = false;        // the loops hold a sideband and may not move to the carrier
-    double candidate_ = 0;           // frequency found by the last search, awaiting confirmation
-    int candidateRun_ = 0;           // blocks running it has been confirmed
-    int slowRun_ = 0;                // blocks running the long average's lines have agreed
-    double slowRunHz_ = 0;           // where they agreed first
+    Run candidate_{tuning::kSamePlaceHz, Run::From::Last}; // what the search found, block after block
+    Run slowRun_{tuning::kAgreeHz, Run::From::First};        // the long average's lines agreeing, where they first did
     int reversalRun_ = 0;
 
     std::array<double, kDecimatedPerSymbol> energy_{};

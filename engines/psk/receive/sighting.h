@@ -41,4 +41,42 @@ private:
     int age_ = 0;
 };
 
+// Something found block after block in one place: how many blocks running, the run ending with a
+// block that does not find it. "In one place": within toleranceHz of where the run began (First)
+// or of where it was found the block before (Last); found elsewhere, a run begins there.
+class Run {
+public:
+    enum class From { First, Last };
+    Run(double toleranceHz, From from) : toleranceHz_(toleranceHz), from_(from) {}
+    // One block's look: the blocks running it has been found in one place (0: not found).
+    int seen(bool found, double hz)
+    {
+        if (!found) {
+            count_ = 0;
+            return 0;
+        }
+        if (count_ > 0 && std::abs(hz - hz_) < toleranceHz_) {
+            ++count_;
+        } else {
+            count_ = 1;
+            hz_ = hz;
+        }
+        if (from_ == From::Last)
+            hz_ = hz;
+        return count_;
+    }
+    void set(double hz, int count) // as if found there so many blocks running
+    {
+        hz_ = hz;
+        count_ = count;
+    }
+    void reset() { count_ = 0; }
+
+private:
+    double toleranceHz_;
+    From from_;
+    double hz_ = 0;
+    int count_ = 0;
+};
+
 } // namespace psk

@@ -35,3 +35,27 @@ TEST(Sighting, CountsWhatIsSeenAgainInThePlaceWithinItsBlocks)
     s.clear();
     EXPECT_FALSE(s.near(1000));
 }
+
+TEST(Sighting, ARunCountsTheBlocksRunningInOnePlace)
+{
+    // Each look: where it was found (0: not); the runs expected, a digit a look.
+    using From = psk::Run::From;
+    struct Case { const char* what; From from; std::vector<double> looks; const char* runs; } cases[] = {
+        {"drifting 0.4 a block, from the last place", From::Last, {1000, 1000.4, 1000.8, 1001.2}, "1234"},
+        {"drifting 0.4 a block, from the first", From::First, {1000, 1000.4, 1000.8, 1001.2}, "1231"},
+        {"a block without it ends the run", From::Last, {1000, 1000, 0, 1000}, "1201"},
+        {"elsewhere begins a run there", From::First, {1000, 1000.2, 1020, 1020.5}, "1212"},
+    };
+    for (const auto& c : cases) {
+        psk::Run run(1.0, c.from);
+        std::string got;
+        for (double hz : c.looks)
+            got += char('0' + run.seen(hz > 0, hz));
+        EXPECT_EQ(got, c.runs) << c.what;
+    }
+    psk::Run run(1.0, From::Last);
+    run.set(1000, 5);
+    EXPECT_EQ(run.seen(true, 1000.5), 6);
+    run.reset();
+    EXPECT_EQ(run.seen(true, 1000.5), 1);
+}

@@ -6,42 +6,9 @@
 #include <cmath>
 
 namespace psk {
+using namespace tuning;
 namespace {
 
-constexpr double kQpskFollowHz = 5.0;  // how far QPSK follows a signal from where it was found
-constexpr double kSearchAverage = 0.3; // weight of each block's line spectrum while searching
-constexpr double kSearchBandHz = 15.0; // width of each band searched
-constexpr int kTextSearchBlocks = 16;  // blocks searched before QPSK text alone may decide
-constexpr double kSlowAverage = 1.0 / 64; // weight of each block in the long average
-constexpr int kSlowStart = 24;         // blocks in the long average before it may decide
-constexpr double kSlowDetect4 = 4.4;   // strength of the fourth-order line in the long average
-constexpr double kSlowDetect2 = 3.5;   // and of the second-order line (weaker in text) beside it
-constexpr double kAgreeHz = 0.3;       // how close the two lines, and each block to the first
-constexpr int kMoveConfirm = 4;        // confirmations of a QPSK line away from the one followed
-constexpr int kSlowRun = 8;            // blocks running the lines must agree
-constexpr double kDetect = 18.0;       // three lines this far above the average bin are a signal
-constexpr double kSteadyDetect = 12.0; // listening, a BPSK line this strong in one place search after search
-constexpr double kSlowSteady = 8.0;    // and one this strong in the long average (noise's reach some 6.5)
-constexpr double kRead = 0.3;          // a quality reading over that of noise followed by the loops
-constexpr double kNothing = 0.1;       // and one under which the loops follow nothing
-constexpr double kTheirsHz = 2.0;      // a line this near the loops is the signal they are on
-constexpr double kSideLineHz = 1.0;    // and one this near a step from loops reading nothing, a line of theirs
-constexpr double kHomeHz = RxChannel::kFreePullHz + 1; // a signal farther than this from the station read is another
-constexpr double kClearIdle = 40.0;    // an idle with both tones this clear (see idle_search.cpp)
-constexpr double kFaintIdle = 25.0;    // and one faint (noise alone reaches it now and then)
-constexpr int kRecentSamples = 320;    // the last 0.64 s of the search buffer
-constexpr double kImage = 4.0;         // a carrier's line this much stronger than one a symbol rate away
-constexpr double kImageTone = 2.5;     // an idle's weaker tone this much stronger than one's a symbol rate away
-constexpr double kImageBalance = 0.25; // (of an idle whose tones are both clear)
-constexpr double kBesideHz = kBaud / 2 + 2; // within this of a signal's carrier its own spectrum lies
-constexpr double kShareHz = 2.0;       // an idle this near a symbol rate from a carrier shares a tone with it
-constexpr double kBodyHz = kBaud / 4;  // within this of a signal's carrier, the body of its text
-constexpr double kOwnIdleLine = 0.1;   // an idle's own line against the carrier beside, at least
-constexpr double kIdleLineNoise = 2.0; // and against the noise between the lines around
-constexpr double kEnvelopeShare = 0.2; // the lines of an idle's envelope against its own, each at least
-constexpr double kCentreHz = 25.0;     // the band either side whose middle a QPSK carrier is
-constexpr double kAsStrong = 2.0;      // lines within this of each other in power are as strong
-constexpr double kSidebandClear = 20.0; // a carrier's line this much stronger than the loops' (on its sideband)
 // Weight of a sample at t (0 oldest .. 1 newest) in the acquisition buffer: a smooth rise over
 // most of it and a short fall at the end, so a signal that has only just begun already counts.
 double searchWindow(double t)
@@ -276,7 +243,7 @@ double RxChannel::centre(int order, double hz, double& phase) const
             middle += sum > 0 ? moment / sum : 0.0;
         }
         const double step = kBaud / order;
-        found = hz + step * std::clamp(std::round((middle - hz) / step), -2.0, 2.0);
+        found = hz + step * std::clamp(std::round((middle - hz) / step), -kCentreSteps, kCentreSteps);
     } else {
         for (int j = -1; j <= 1; ++j) {
             const double c = hz + j * kBaud / order;
@@ -305,14 +272,14 @@ bool RxChannel::inText(double idleHz, Line carrier) const
     // its text lies about that carrier. (A weak reply 40 Hz off, beside a neighbour 18 Hz beyond
     // it and the range, had its idle 2.3 Hz from the neighbour's line, in the body of the text
     // that line was taken for: it was found only as the neighbour stopped, half a minute late.)
-    if (carrier.strength >= kDetect) {
+    if (carrier.strength >= kLineDetect) {
         double phase = 0;
         const double centred = centre(2, carrier.hz, phase);
         if (std::abs(centred - carrier.hz) > 1 && std::abs(centred - setHz_) > afcRange_)
             carrier.hz = centred;
     }
     const double apart = std::abs(idleHz - carrier.hz);
-    if (carrier.strength < kDetect || apart <= kShareHz || std::abs(apart - kBaud) < kShareHz ||
+    if (carrier.strength < kLineDetect || apart <= kShareHz || std::abs(apart - kBaud) < kShareHz ||
         std::min(std::abs(apart - kBaud / 2), apart + kBaud / 2) >= kBesideHz)
         return false;
     // (A pair with its middle in the body of that text is its: the text's power there lifts a
@@ -380,7 +347,7 @@ bool RxChannel::idleImage(double hz, double strength) const
     // whose weaker tone is far stronger than the weaker here is the one these tones belong to.
     // (Two stations a symbol rate apart share a tone, and each has its other one as strong.)
     double h = 0, p = 0, own = 0, ownWeaker = 0;
-    idleSearch(hz - 0.5, hz + 0.5, h, p, own, ownWeaker);
+    idleSearch(hz - kOwnIdleHz, hz + kOwnIdleHz, h, p, own, ownWeaker);
     const double weakerTone = own * ownWeaker / (1 + ownWeaker);
     for (double side : {-kBaud, kBaud}) {
         double s = 0, w = 0;
@@ -404,7 +371,7 @@ bool RxChannel::image(double hz, int order, double followed) const
     double noise = 0;
     const double line = std::norm(lines(order, hz, false, noise)[1]);
     for (double side : {-kBaud, kBaud})
-        if (!(followed > 0 && std::abs(hz + side - followed) < kBaud / 2 + 2) &&
+        if (!(followed > 0 && std::abs(hz + side - followed) < kBesideHz) &&
             std::norm(lines(order, hz + side, false, noise)[1]) > kImage * line)
             return true;
     return false;
@@ -429,8 +396,8 @@ void RxChannel::checkSideband()
     // (While what is decoded reads as text, only a line beside far stronger than the carrier's: a
     // sideband's text has its letters too, but a signal's own line is some hundred times the
     // lines its envelope puts beside it.)
-    const double over = afcOn() && text_.copying() ? kSidebandClear : 2.0;
-    bool beside = std::norm(l[std::size_t(j)]) > over * std::norm(l[1]) && std::norm(l[std::size_t(j)]) > 8 * noise;
+    const double over = afcOn() && text_.copying() ? kSidebandClear : kSidebandOver;
+    bool beside = std::norm(l[std::size_t(j)]) > over * std::norm(l[1]) && std::norm(l[std::size_t(j)]) > kLineOverNoise * noise;
     sidebandVotes_ = beside ? sidebandVotes_ + 1 : 0;
     if (!beside)
         onSideband_ = false;
@@ -438,6 +405,7 @@ void RxChannel::checkSideband()
         return;
     sidebandVotes_ = 0;
     if (afcOn() && (!home() || (taken() && !takenByIdle_)) && !parked()) {
+        note('c');
         startOn(hz + (j - 1) * kBaud / order, std::arg(l[std::size_t(j)]) / order);
         replay_ = false; // (the same signal, whose text was printed as it came)
     } else {
@@ -545,7 +513,7 @@ void RxChannel::startOn(double hz, double phase)
     phase = wrapPhase(phase + 2 * kPi * (foundHz_ - nco_.frequency()) * delay);
     // (The station held, found again where it was read, keeps the timing the loop has followed
     // it with: beside a strong neighbour the last second mixes in the neighbour's.)
-    if (!home() || std::abs(foundHz_ - homeHz_) > kHomeHz)
+    if (!home() || std::abs(foundHz_ - homeHz_) > kAnotherHz)
         timingOf(foundHz_);
     retune(foundHz_);
     restart(phase);
@@ -561,7 +529,7 @@ void RxChannel::acquire()
     // QPSK's second-order line comes from its idle alone, which the idle's tones show better:
     // in text, noise lifts a line of its own there now and then.
     Line place2, place4, strongest4;
-    bool found = lineSearch(2, hz, strength, slowHz2, slow2, 0, &place2) && strength >= kDetect && !qpsk;
+    bool found = lineSearch(2, hz, strength, slowHz2, slow2, 0, &place2) && strength >= kLineDetect && !qpsk;
     const Line strongest2{hz, strength};
     int order = 2;
     double idleHz = 0, idlePhase = 0, idle = 0, weaker = 0;
@@ -589,7 +557,7 @@ void RxChannel::acquire()
             sharedNearer(idleHz, idlePhase, idle, weaker);
         idleFound = !idleImage(idleHz, idle) && !(listening() && !qpsk && inText(idleHz, strongest2));
     }
-    if (!idleFound && qpsk && listening() && parked() && place2.strength >= kDetect && replyIdle_.near(place2.hz)) {
+    if (!idleFound && qpsk && listening() && parked() && place2.strength >= kLineDetect && replyIdle_.near(place2.hz)) {
         // (QPSK's second-order line, which its idle alone puts at its carrier, where a clear idle
         // was seen a moment ago is that idle still: beside a neighbour's text a weak reply's idle
         // tones stood clear in one search, its line in those after, and it was found by its text
@@ -599,7 +567,7 @@ void RxChannel::acquire()
         idleHz = place2.hz;
         idlePhase = std::arg(lines(2, idleHz, true, noise)[1]) / 2;
     } else if (!idleFound && !qpsk && listening() && parked() && replyIdle_.hz() > 0 && replyIdle_.strength() >= kClearIdle &&
-               std::abs(replyIdle_.hz() - homeHz_) > kHomeHz && idleLine(replyIdle_.hz()) && ownLine(replyIdle_.hz())) {
+               std::abs(replyIdle_.hz() - homeHz_) > kAnotherHz && idleLine(replyIdle_.hz()) && ownLine(replyIdle_.hz())) {
         // (So is BPSK's line there, which its text goes on putting at its carrier after the idle:
         // a weak reply's opening idle, one tone in a neighbour's text, stood clear in one search,
         // and the reply was found by its carrier nine seconds late, its first words lost. The
@@ -623,7 +591,7 @@ void RxChannel::acquire()
         double hz4 = 0, strength4 = 0;
         const bool any4 = lineSearch(4, hz4, strength4, slowHz4, slow4, 0, &place4);
         strongest4 = {hz4, strength4};
-        if (any4 && !found && strength4 >= kDetect && searchBlocks_ >= kTextSearchBlocks && std::abs(hz4 - slowHz4) < 1.0) {
+        if (any4 && !found && strength4 >= kLineDetect && searchBlocks_ >= kTextSearchBlocks && std::abs(hz4 - slowHz4) < kSamePlaceHz) {
             found = true;
             hz = hz4;
             order = 4;
@@ -637,10 +605,7 @@ void RxChannel::acquire()
         // hours) and its carrier (the lines beside fall 15.6 and 7.8 Hz off, apart).
         const bool agree = slowBlocks_ >= kSlowStart && slow2 >= kSlowDetect2 && slow4 >= kSlowDetect4 &&
                            std::abs(slowHz2 - slowHz4) < kAgreeHz;
-        slowRun_ = !agree ? 0 : slowRun_ > 0 && std::abs(slowHz4 - slowRunHz_) < kAgreeHz ? slowRun_ + 1 : 1;
-        if (slowRun_ == 1)
-            slowRunHz_ = slowHz4;
-        if (slowRun_ >= kSlowRun) {
+        if (slowRun_.seen(agree, slowHz4) >= kSlowRun) {
             weak = found = true;
             hz = slowHz4;
             order = 4;
@@ -656,7 +621,7 @@ void RxChannel::acquire()
     const Line& strongest = qpsk ? strongest4 : strongest2;
     const double step = kBaud / (qpsk ? 4 : 2), apart = std::abs(place.hz - strongest.hz);
     const bool stepsAway = apart > 1 && std::abs(apart - step * std::round(apart / step)) < 1 && place.strength < strongest.strength;
-    if (parked() && !home() && !idleFound && !(found && std::abs(hz - setHz_) <= kPlaceHz + 1) && place.strength >= kDetect &&
+    if (parked() && !home() && !idleFound && !(found && std::abs(hz - setHz_) <= kPlaceHz + 1) && place.strength >= kLineDetect &&
         (!qpsk || searchBlocks_ >= kTextSearchBlocks) && !stepsAway && !image(place.hz, qpsk ? 4 : 2)) {
         found = true;
         weak = false;
@@ -696,12 +661,12 @@ void RxChannel::acquire()
     // is taken, as a station begins its over: in a deep fade of the station the lines noise
     // lifts elsewhere now and then are none.)
     bool steady = false;
-    if (found && std::abs(hz - setHz_) > afcRange_ + 0.5)
+    if (found && std::abs(hz - setHz_) > afcRange_ + kBeyondRangeHz)
         found = weak = false;
     // (Listening, the loops on a signal they read, at more than noise's quality, have what is nearest
     // where the operator tuned: a neighbour calling farther away is not the reply, however little
     // farther: a line of a neighbour's envelope 3.7 Hz beyond a reply took the loops from it.)
-    if (found && listening() && !parked() && ((text_.copying() && text_.current()) || (scaled(qualitySlow_) >= kRead && !readable_.garbage())) &&
+    if (found && listening() && !parked() && ((text_.copying() && text_.current()) || (scaled(qualitySlow_) >= kNoiseQuality && !readable_.garbage())) &&
         std::abs(hz - setHz_) > std::abs(nco_.frequency() - setHz_) + kTheirsHz)
         found = weak = false;
     // (A weak BPSK reply whose idle was missed puts its carrier's line under the detection level in
@@ -724,8 +689,8 @@ void RxChannel::acquire()
     if (parked() && !home() && !idleFound) {
         // (QPSK text's fourth-order lines beside the station's carrier, 7.8 Hz off, are its own.)
         const double away = std::abs(hz - homeHz_);
-        const bool elsewhere = (found || faint) && away > kHomeHz;
-        steady = steadyReply(line, hz, lineHz, elsewhere && !(order == 4 && std::abs(away - kBaud / 4) <= 2));
+        const bool elsewhere = (found || faint) && away > kAnotherHz;
+        steady = steadyReply(line, hz, lineHz, elsewhere && !(order == 4 && std::abs(away - kBaud / 4) <= kTheirsHz));
         if (!steady && weak && listening() && elsewhere && !whereAnswered(hz) && !lineOfOneBeyond(order, hz)) {
             // (Farther off than a partner usually answers, a carrier in one place search after
             // search is not looked for; a weak QPSK signal's lines agreeing in the long average,
@@ -735,8 +700,7 @@ void RxChannel::acquire()
             double noise = 0;
             phase = std::arg(lines(order, hz, true, noise)[1]) / order;
             weak = false;
-            candidate_ = hz;
-            candidateRun_ = kMoveConfirm;
+            candidate_.set(hz, kMoveConfirm + 1); // (confirmed as a move needs)
             steady = true;
         } else if (steady) {
             // Where the carrier is: of the line and those half a symbol rate either side, the
@@ -759,12 +723,11 @@ void RxChannel::acquire()
             phase = std::arg(lines(order, hz, true, noise)[1]) / order;
             found = std::abs(hz - setHz_) <= afcRange_;
             weak = false;
-            candidate_ = hz;
-            candidateRun_ = kMoveConfirm;
+            candidate_.set(hz, kMoveConfirm + 1); // (confirmed as a move needs)
         } else if (elsewhere) {
             found = weak = false;
         }
-    } else if (found && home() && (std::abs(hz - homeHz_) > kHomeHz || besideOther(hz, lineHz))) {
+    } else if (found && home() && (std::abs(hz - homeHz_) > kAnotherHz || besideOther(hz, lineHz))) {
         found = weak = false;
     }
     ++searchBlocks_;
@@ -777,13 +740,12 @@ void RxChannel::acquire()
     // lasts a second or so, and beside a neighbour it is seen only now and then. Nor is a reply's
     // carrier while the loops, left by a neighbour that stopped, read noise: a weak QPSK reply's
     // line stood out in one block of two, never five running, and it was found ten seconds late.)
-    const bool nothing = listening() && !taken() && scaled(qualitySlow_) < kNothing;
-    const bool moving = qpsk && !fresh_ && !(listening() && idleFound) && !nothing && std::abs(hz - nco_.frequency()) > kBaud / order + 2;
-    candidateRun_ = found && candidate_ > 0 && std::abs(hz - candidate_) < 1.0 ? candidateRun_ + 1 : 0;
+    const bool nothing = listening() && !taken() && scaled(qualitySlow_) < kNothingQuality;
+    const bool moving = qpsk && !fresh_ && !(listening() && idleFound) && !nothing && std::abs(hz - nco_.frequency()) > kBaud / order + kTheirsHz;
+    const int confirmations = candidate_.seen(found, hz) - 1; // (the blocks after the first that found it there)
     // (Listening, an idle seen again in the same place within a moment is the reply's.)
     const bool idleAgain = replyIdle_.again(listening() && idleFound, hz, idle);
-    bool confirmed = weak || (found && (candidateRun_ >= (moving ? kMoveConfirm : 1) || idleAgain || (idleFound && faintTwice)));
-    candidate_ = found ? hz : 0.0;
+    bool confirmed = weak || (found && (confirmations >= (moving ? kMoveConfirm : 1) || idleAgain || (idleFound && faintTwice)));
     if (!confirmed)
         return; // look again with the next block
     // Listening with the loops where the station was, the search sees a reply's idle as it begins,
@@ -792,9 +754,8 @@ void RxChannel::acquire()
     // that began with the reply, placed it within a few hundredths).
     if (qpsk && listening() && parked() && idleFound)
         recentIdle(hz, phase, idle);
-    candidate_ = 0;
-    candidateRun_ = 0;
-    slowRun_ = 0;
+    candidate_.reset();
+    slowRun_.reset();
     searchWanted_ = false;
     const int blocks = searchBlocks_;
     searchBlocks_ = 0;
@@ -814,18 +775,19 @@ void RxChannel::acquire()
     // does a line 14.4 Hz from loops held at the edge of the range, 0.6 Hz from a signal beyond it
     // that they follow: its envelope's line, which took them from where the reply came.)
     const double away = std::abs(hz - nco_.frequency());
-    const bool atEdge = std::abs(nco_.frequency() - setHz_) >= afcRange_ - 0.05;
+    const bool atEdge = std::abs(nco_.frequency() - setHz_) >= afcRange_ - kEdgeHz;
     const double sideHz = listening() && !text_.copying() && !atEdge ? kSideLineHz : kTheirsHz;
-    const bool beside = away <= 2 || std::abs(away - kBaud / order) <= sideHz;
+    const bool beside = away <= kTheirsHz || std::abs(away - kBaud / order) <= sideHz;
     // (Only a station found since he tuned can be back: with none, the loops rest where he tuned,
     // and what is found there is the reply, taken below, the squelch opening for it.)
-    if (parked() && !fresh_ && away <= 2 && !weak && !quietAt(homeHz_)) {
+    if (parked() && !fresh_ && away <= kTheirsHz && !weak && !quietAt(homeHz_)) {
         // The station held, back (out of a deep fade, or its next over on the same frequency):
         // it holds the channel again, and the loops that stayed with it go on undisturbed. (A line
         // that noise lifts there is no station.) Found by the idle its next over begins with, it
         // is decoded afresh from the idle's phase: the decoder has followed noise for as long as
         // it was quiet, and QPSK's could print nothing for seconds.
         if (idleFound) {
+            note('f');
             startOn(hz, phase);
             homeHz_ = hz;
         }
@@ -839,11 +801,12 @@ void RxChannel::acquire()
     // them on its carrier.)
     const bool following = listening() && !parked();
     if (!fresh_ && !(parked() && idleFound) &&
-        (weak ? away <= 1.0 : (order == 4 || blocks < kTextSearchBlocks || following) && beside))
+        (weak ? away <= kSamePlaceHz : (order == 4 || blocks < kTextSearchBlocks || following) && beside))
         return;
     fresh_ = false;
     if (home())
         homeHz_ = hz; // the station copied, found again (it may have drifted while unreadable)
+    note('f');
     startOn(hz, phase);
     if (idleFound || steady)
         takeAsReply(hz, idleFound);

@@ -8,32 +8,7 @@
 #include <cmath>
 
 namespace psk {
-namespace {
-
-constexpr int kIdleFft = 1024;       // the one-second buffer, padded to half-bin steps
-constexpr int kIdleNoiseBins = 40;   // bins either side that give the noise around a tone
-constexpr int kIdleGuardBins = 3;    // and those next to it that do not
-constexpr double kIdleDetect = 20.0; // the two tones over the noise around them, summed: noise
-                                     // alone gets there about once an hour of searching
-constexpr double kIdlePurity = 0.12; // share of the band's power in the two tones' bins (a pure
-                                     // idle has a third there; text about a twentieth)
-constexpr double kFineDetect = 40.0; // without AFC a clear idle only: one mixed with text is
-                                     // measured off
-constexpr double kFineHz = 0.5;      // closer than this the decoder's loops take it over
-constexpr double kPipeline = 3.0;    // symbols between the newest sample and the decoder's
-constexpr double kElsewhereHz = 3.0; // an idle this far from the oscillator is another signal's
-constexpr double kBalance = 0.25;    // its weaker tone's share of the stronger at least (one strong
-                                     // line, a carrier, with noise 31 Hz beside it is no idle)
-
-constexpr double kFloorApart = 8.0;  // the noise around one tone over that around the other: a
-                                     // signal's body under it
-constexpr double kOwnFloor = 8.0;    // and each tone over its own floor at least, for its power to count
-
-constexpr double kBridge = 0.5;     // tones beyond both of a pair this strong against its weaker: no idle
-constexpr double kBesideHz = kBaud / 2 + 2; // within this of a signal's carrier its own spectrum lies
-constexpr double kShareHz = 2.0;    // an idle this near a symbol rate from it shares a tone with its idle
-
-} // namespace
+using namespace tuning;
 
 bool RxChannel::idleSearch(double lowHz, double highHz, double& hz, double& phase, double& strength, double& weaker, bool balanced,
                            double besideHz) const
@@ -124,7 +99,7 @@ bool RxChannel::idleSearch(double lowHz, double highHz, double& hz, double& phas
     // one tone is taken for none however weak: it is the tone of a neighbour's idle. So it is
     // while the reply is listened for: a neighbour's idle just beyond the range puts one tone
     // inside it, and the reply would find the loops there, on its own lower tone.)
-    if (weaker < kBalance && (strength >= kFineDetect || home() || listening()))
+    if (weaker < kBalance && (strength >= kClearIdle || home() || listening()))
         return false;
     double band = 0;
     for (int k = best - tone - 6; k <= best + tone + 6; ++k)
@@ -154,14 +129,6 @@ bool RxChannel::idleSearch(double lowHz, double highHz, double& hz, double& phas
     return strength >= kIdleDetect;
 }
 
-bool RxChannel::confirmedIdle(bool found, double hz)
-{
-    // An idle counts when the next block sees it again in the same place.
-    const bool confirmed = found && idleCandidate_ > 0 && std::abs(hz - idleCandidate_) < 1.0;
-    idleCandidate_ = found && !confirmed ? hz : 0.0;
-    return confirmed;
-}
-
 void RxChannel::watchForIdle()
 {
     // What the search found may have been noise, with the signal starting a moment later
@@ -173,9 +140,10 @@ void RxChannel::watchForIdle()
     // the operator tuned.
     double hz = 0, phase = 0, strength = 0, weaker = 0;
     const bool found = idleSearch(setHz_ - afcRange_, setHz_ + afcRange_, hz, phase, strength, weaker) &&
-                       strength >= kFineDetect && weaker >= kBalance && std::abs(hz - nco_.frequency()) > kElsewhereHz &&
+                       strength >= kClearIdle && weaker >= kBalance && std::abs(hz - nco_.frequency()) > kElsewhereHz &&
                        !(listening() && std::abs(hz - setHz_) >= std::abs(nco_.frequency() - setHz_)) && !idleImage(hz, strength);
-    if (confirmedIdle(found, hz)) {
+    if (watchIdle_.again(found, hz)) { // (seen again in the same place by the next block)
+        note('w');
         startOn(hz, phase);
         takeAsReply(hz, true);
     }
@@ -188,8 +156,8 @@ void RxChannel::fineSearch()
     // symbols are turned by the difference, within the few hertz the receiver may pull.
     double hz = 0, phase = 0, strength = 0, weaker = 0;
     const bool found = idleSearch(nco_.frequency() - kFreePullHz, nco_.frequency() + kFreePullHz, hz, phase, strength, weaker) &&
-                       strength >= kFineDetect;
-    if (!confirmedIdle(found, hz))
+                       strength >= kClearIdle;
+    if (!watchIdle_.again(found, hz))
         return;
     const double w = 2 * kPi * (hz - nco_.frequency()) / kBaud;
     if (std::abs(w - omega_ - viterbi_.carrierFrequency()) < 2 * kPi * kFineHz / kBaud)
@@ -199,6 +167,7 @@ void RxChannel::fineSearch()
     text_.reset(); // what the loops held before says nothing of this signal
     // The phase measured is the carrier's at the newest sample; the decoder's next symbol is
     // a few older, and it sees the symbols turned by freePhase_.
+    note('i');
     restart(wrapPhase(phase - kPipeline * w - freePhase_));
 }
 

@@ -13,47 +13,7 @@
 #include <utility>
 
 namespace psk {
-namespace {
-
-constexpr int kHoldSamples = 10 * kSampleRate; // a station read this long holds the channel
-constexpr double kNearerHz = 2.0;   // how much nearer where he tuned another signal must be
-constexpr int kUnreadSamples = 8 * kSampleRate; // a reply taken is read within this
-constexpr double kReadQuality = 0.3; // at a quality reading over this (the loops on nothing read less)
-constexpr double kReadWell = 0.8;   // a quality reading of a signal read well (noise followed by the
-                                    // loops reads up to about 0.7 now and then)
-constexpr int kQuietSamples = 3 * kSampleRate / 2; // the station held quiet this long has ended its over
-constexpr double kHeldBandHz = kBaud / 2 + 2; // either side of the station held: where its power
-                                    // is measured (its idle's tones, the body of its text)
-constexpr double kGuardHz = 30.0;   // and beyond this from it,
-constexpr double kNoiseBandHz = 90.0; // within this of the oscillator, the noise around it
-constexpr double kQuietRatio = 2.5; // its power over the noise's below which it is quiet
-constexpr double kSkirtRatio = 2.0; // the noise of one side over the other's: a neighbour's skirts
-constexpr double kSideRatio = 4.0;  // and the power of one side of the station's band over the other's
-constexpr double kWatchDetect = 40.0; // a clear idle (see idle_search.cpp)
-constexpr double kWatchFaint = 25.0; // a faint one (noise alone reaches it now and then)
-constexpr double kBodyHz = kBaud / 4; // within this of a signal's carrier, the body of its text
-constexpr double kShareHz = 2.0;    // an idle this near half a symbol rate from it has one of its tones for its middle
-constexpr double kSignalLevel = 0.6; // a quality reading of a signal (noise reads far lower)
-constexpr int kFirmSamples = 3 * kSampleRate; // text read at that quality this long: it was read well there
-constexpr int kSteadyBlocks = 16;   // blocks (about 2 s) a carrier stays in one place to be a station
-constexpr double kSteadyHz = 1.0;   // how close each finding to the first
-constexpr double kLineDetect = 18.0; // three lines this far above the average bin are a signal (see acquisition.cpp)
-constexpr double kLineAgain = 12.0;  // and a line found again where it was, this far
-constexpr double kAgainHz = 0.5;     // (within this of it)
-constexpr double kFollowedLinesHz = 2 * kBaud; // how far the signal followed puts lines beside its carrier
-constexpr double kStepHz = 1.0;     // and how near their places
-constexpr double kGoneQuality = 0.1; // the quality under which the signal followed is gone
-constexpr double kAnotherHz = RxChannel::kFreePullHz + 1; // the loops this far from the station read are on another signal
-constexpr double kHomeStepHz = 0.5; // a station read moves no farther from one block to the next
-constexpr double kNearerMix = 1.5;  // QPSK: how much stronger a line a step nearer the signal followed must be
-constexpr double kOwnLineShare = 0.2; // and how much weaker than its carrier's its own lines two steps or more away are
-constexpr double kOverFollowed = 10.0; // a line this much stronger than the one the loops are on is none of the signal followed's
-constexpr double kPlacedHz = 0.5;   // how far beyond a partner's usual offset a QPSK reply placed by its idle is within it
-constexpr double kForeignShare = 20.0; // a line at whole steps from a carrier this much stronger than its: the carrier is that one's
-constexpr int kForeignSteps2 = 4;   // how many steps out a strong signal puts such lines, BPSK (two symbol rates)
-constexpr int kForeignSteps4 = 7;   // and QPSK (seven steps: 55 Hz)
-
-} // namespace
+using namespace tuning;
 
 void RxChannel::holdOrRelease(int n)
 {
@@ -67,7 +27,7 @@ void RxChannel::holdOrRelease(int n)
     // waits. But a weak station that a moment's dip sent searching goes on counting while it is
     // still decoded character after character and its quality reads as a signal's (the count
     // starting over at every dip, a strong neighbour could take the loops before it held them).
-    if (!searching() || (!fresh_ && text_.current() && scaled(qualitySlow_) >= kSignalLevel))
+    if (!searching() || (!fresh_ && text_.current() && scaled(qualitySlow_) >= kSignalQuality))
         copiedFor_ = text_.copying() ? copiedFor_ + n : 0;
     // QPSK's loops can go to a tone of a strong neighbour's idle half a symbol rate from the
     // station (it reads as a clean signal), or to a symbol rate from its text (which they then
@@ -108,7 +68,7 @@ void RxChannel::holdOrRelease(int n)
     // tuned, and the reply was found again, by its carrier, three seconds after the neighbour
     // had stopped. BPSK's loops, beside a neighbour, wander off a reply they read nothing of.)
     const bool drowned = qpsk && taken() && takenByIdle_ && !quietAt(homeHz_);
-    unreadFor_ = taken() && ((!takenRead_ && !drowned && scaled(qualitySlow_) < kReadQuality) || (searching() && !text_.copying() && std::abs(nco_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
+    unreadFor_ = taken() && ((!takenRead_ && !drowned && scaled(qualitySlow_) < kNoiseQuality) || (searching() && !text_.copying() && std::abs(nco_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
     if (unreadFor_ >= kUnreadSamples) {
         drop();
         return;
@@ -125,7 +85,7 @@ void RxChannel::holdOrRelease(int n)
         homeHz_ = readHz_;
     // (Where it has been read at a signal's quality for seconds running is where it is: moments
     // of garbage read as text a hertz off take where it was read along, not this.)
-    firmFor_ = !taken() && reading() && scaled(qualitySlow_) >= kSignalLevel ? firmFor_ + n : 0;
+    firmFor_ = !taken() && reading() && scaled(qualitySlow_) >= kSignalQuality ? firmFor_ + n : 0;
     if (firmHz_ <= 0 || firmFor_ >= kFirmSamples)
         firmHz_ = homeHz_;
     // (The noise around is measured from a second of sound, and at times a quarter of it reads
@@ -146,6 +106,7 @@ void RxChannel::drop()
 {
     // The signal taken was no station: the loops go back to where the operator tuned (a station
     // found again where they stayed would hold the channel) and listen for the reply afresh.
+    note('D');
     release();
     retune(setHz_);
     homeHz_ = setHz_;
@@ -176,6 +137,7 @@ void RxChannel::tune()
 {
     // The operator tuned: whatever was held before is no station of his now. Until one holds
     // the channel, where he tuned stands for it: our over leaves the loops there, listening.
+    note('T');
     retune(setHz_);
     searchWanted_ = afcRange_ > 0;
     fresh_ = true;
@@ -196,12 +158,15 @@ void RxChannel::holdStation()
     const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
     if (!home())
         homeHz_ = qpsk && std::abs(readHz_ - nco_.frequency()) <= kHeldHz ? readHz_ : nco_.frequency();
+    if (hold_ != Hold::Held)
+        note('H');
     hold_ = Hold::Held;
 }
 
 void RxChannel::stationBack()
 {
     // The station held, found again where it was and on the air: it holds the channel again.
+    note('B');
     hold_ = Hold::Held;
 }
 
@@ -209,26 +174,30 @@ void RxChannel::follow()
 {
     // Listening, the loops went to a signal found in the pause: they no longer rest where the
     // station was, and it is copied until it is taken or one nearer starts.
-    if (hold_ == Hold::Parked)
+    if (hold_ == Hold::Parked) {
+        note('F');
         hold_ = Hold::Following;
+    }
 }
 
 void RxChannel::release()
 {
     // The reply is listened for, and read afresh. Until another signal is taken the loops stay
     // where the station was (it may only have faded deeply for a while).
+    note('R');
     hold_ = Hold::Parked;
     forgetSignal();
     searchWanted_ = true;
     searchBlocks_ = 0;
-    candidate_ = 0;
-    candidateRun_ = 0;
+    candidate_.reset();
     // (Loops on another signal, one taken in the pause, go back where the station was now: left to
     // the limit on where they may follow, they would jump there with the last second still mixed
     // at the old frequency, where a search finds an idle in whatever that leaves, and takes it for
     // the station back.)
-    if (std::abs(nco_.frequency() - homeHz_) > kAnotherHz)
+    if (std::abs(nco_.frequency() - homeHz_) > kAnotherHz) {
+        note('r');
         retune(std::clamp(homeHz_, setHz_ - afcRange_, setHz_ + afcRange_));
+    }
 }
 
 bool RxChannel::quietAt(double hz) const
@@ -250,7 +219,7 @@ bool RxChannel::quietAt(double hz) const
     std::vector<double> below, above;
     for (int k = -n / 2; k < n / 2; ++k) {
         const double f = k * binHz, p = std::norm(spec[std::size_t((k + n) % n)]);
-        if (std::abs(f - at) <= kHeldBandHz) {
+        if (std::abs(f - at) <= kBesideHz) {
             half[f < at ? 0 : 1] += p;
             ++inHalf[f < at ? 0 : 1];
         } else if (std::abs(f - at) > kGuardHz && std::abs(f) <= kNoiseBandHz) {
@@ -303,6 +272,7 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
     if (!listening() || std::abs(hz - setHz_) > kPlaceHz + (byIdle && qpsk ? kPlacedHz : 0.0))
         return;
+    note(byIdle ? 'I' : 'A');
     hold_ = Hold::Taken;
     takenByIdle_ = byIdle;
     homeHz_ = hz;
@@ -316,31 +286,15 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     takenRead_ = false;
 }
 
-bool IdleSighting::again(bool found, double hz, double strength)
-{
-    if (found && hz_ > 0 && std::abs(hz - hz_) < 1.0) {
-        hz_ = 0;
-        return true;
-    }
-    if (found) {
-        hz_ = hz;
-        strength_ = strength;
-        age_ = 0;
-    } else if (hz_ > 0 && ++age_ >= kBlocks) {
-        hz_ = 0;
-    }
-    return false;
-}
-
 bool RxChannel::nearestIdle(double& hz, double& phase, double& strength)
 {
     // Another idle nearer where the operator tuned (a clear one: both its tones), and again.
     const double there = home() ? homeHz_ : setHz_;
     bool moved = false;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kNearerTries; ++i) {
         const double d = std::abs(hz - there) - kNearerHz;
         double h = 0, p = 0, s = 0, weaker = 0;
-        if (d < 1 || !idleSearch(there - d, there + d, h, p, s, weaker, true, hz) || s < kWatchDetect)
+        if (d < 1 || !idleSearch(there - d, there + d, h, p, s, weaker, true, hz) || s < kClearIdle)
             break;
         hz = h;
         phase = p;
@@ -354,7 +308,7 @@ bool RxChannel::whereAnswered(double hz) const
 {
     // Near where the operator tuned, as a partner answers: a carrier there in one place, search
     // after search, is taken for the reply.
-    return std::abs(hz - setHz_) <= kPlaceHz + kSteadyHz;
+    return std::abs(hz - setHz_) <= kPlaceHz + kSamePlaceHz;
 }
 
 bool RxChannel::lineOfOneBeyond(int order, double hz) const
@@ -392,12 +346,12 @@ bool RxChannel::steadyReply(bool line, double hz, double lineHz, bool candidate)
     // too, and which is the carrier its lines decide, when it is taken.)
     auto there = [&](double f) {
         const double d = std::abs(f - steadyHz_);
-        return f > 0 && (d < kSteadyHz || std::abs(d - kBaud / 2) < kSteadyHz);
+        return f > 0 && (d < kSamePlaceHz || std::abs(d - kBaud / 2) < kSamePlaceHz);
     };
     const double d = std::abs(hz - steadyHz_);
     if (steadyScore_ > 0 && (there(hz) || there(lineHz))) {
         ++steadyScore_;
-        (d < kSteadyHz ? steadyOn_ : steadyBeside_) += 1;
+        (d < kSamePlaceHz ? steadyOn_ : steadyBeside_) += 1;
     } else if (--steadyScore_ <= 0) {
         const bool near = candidate && whereAnswered(hz);
         steadyScore_ = near ? 1 : 0;
@@ -422,7 +376,7 @@ void RxChannel::watchNearer()
     // signal's idle tones, which puts a line there, unless the lines of an idle's envelope stand
     // beside it: a tone puts none.)
     double hz = 0, phase = 0, strength = 0, weaker = 0;
-    const double beside = (text_.copying() && text_.current()) || scaled(qualitySlow_) >= kSignalLevel ? nco_.frequency() : 0.0;
+    const double beside = (text_.copying() && text_.current()) || scaled(qualitySlow_) >= kSignalQuality ? nco_.frequency() : 0.0;
     // A weak reply's idle beside a neighbour's text stands under a clear idle's level in most
     // blocks it is seen. A faint one with its own line at its carrier counts too: in BPSK with both
     // its tones clear of the spectrum of the signal followed; in QPSK seen again where a clear one
@@ -431,11 +385,11 @@ void RxChannel::watchNearer()
     // words were lost. BPSK text put a clear idle 25 Hz from its carrier now and then, and a faint
     // one seen there after it took the loops off a reply.)
     auto clear = [&](double h, double s) {
-        if (s >= kWatchDetect)
+        if (s >= kClearIdle)
             return true;
-        if (s < kWatchFaint || !idleLine(h))
+        if (s < kFaintIdle || !idleLine(h))
             return false;
-        return mode_ == RxMode::Bpsk ? std::abs(h - nco_.frequency()) >= kBaud / 2 + kHeldBandHz : beside > 0 && nearerIdle_.near(h);
+        return mode_ == RxMode::Bpsk ? std::abs(h - nco_.frequency()) >= kBaud / 2 + kBesideHz : beside > 0 && nearerIdle_.near(h);
     };
     bool found = idleSearch(setHz_ - d, setHz_ + d, hz, phase, strength, weaker, true, beside) && clear(hz, strength) &&
                  !idleImage(hz, strength);
@@ -460,7 +414,7 @@ void RxChannel::watchNearer()
     if (!found && mode_ != RxMode::Bpsk) {
         const double followedHz = nco_.frequency();
         double h = 0, p = 0, s = 0;
-        const bool seen = idleSearch(setHz_ - d, setHz_ + d, h, p, s, weaker, true) && s >= kWatchFaint && idleLine(h) && !idleImage(h, s) &&
+        const bool seen = idleSearch(setHz_ - d, setHz_ + d, h, p, s, weaker, true) && s >= kFaintIdle && idleLine(h) && !idleImage(h, s) &&
                           std::abs(h - followedHz) >= kBodyHz &&
                           (std::abs(std::abs(h - followedHz) - kBaud / 2) >= kShareHz || idleEnvelope(h));
         faint = faintIdle_.again(seen, h) && idleOnset(h) >= 0;
@@ -473,6 +427,7 @@ void RxChannel::watchNearer()
         faintIdle_.again(false, 0);
     }
     if (nearerIdle_.again(found, hz) || faint) {
+        note('n');
         startOn(hz, phase);
         takeAsReply(hz, true);
         return;
@@ -499,7 +454,7 @@ void RxChannel::watchNearerLine(double d)
     // (A signal followed that was not the reply and has gone, the loops reading noise, puts no
     // lines anywhere: a neighbour stopped, and the loops wandering off where it had been left the
     // reply's carrier half a symbol rate from them, passed over as one of its lines for seconds.)
-    const bool gone = !taken() && scaled(qualitySlow_) < kGoneQuality;
+    const bool gone = !taken() && scaled(qualitySlow_) < kNothingQuality;
     auto followedLine = [&](double hz) {
         if (gone)
             return false;
@@ -576,10 +531,11 @@ void RxChannel::watchNearerLine(double d)
         beside = carrier + (above > below ? 1 : -1) * kBaud / order;
     }
     const bool clearOver = std::norm(lines(order, carrier, true, noise)[1]) > kOverFollowed * own;
-    if (std::abs(carrier - setHz_) >= d || (!gone && !clearOver && std::abs(carrier - nco_.frequency()) < kBaud / 2 + 2) || followedLine(carrier) ||
+    if (std::abs(carrier - setHz_) >= d || (!gone && !clearOver && std::abs(carrier - nco_.frequency()) < kBesideHz) || followedLine(carrier) ||
         imageOf(carrier) ||
         foreignLine(order, carrier))
         return;
+    note('l');
     startOn(carrier, std::arg(lines(order, carrier, true, noise)[1]) / order);
     takeAsReply(carrier);
     replyBeside_ = beside;
@@ -616,7 +572,9 @@ void RxChannel::tryBeside()
         if (std::abs(hz - setHz_) > kPlaceHz)
             return;
         double noise = 0;
+        note('s');
         startOn(hz, std::arg(lines(4, hz, true, noise)[1]) / 4);
+        note('S');
         hold_ = Hold::Following; // (the reply taken again, on the line beside)
         takeAsReply(hz);
     }
@@ -626,14 +584,14 @@ bool SteadyLine::steady(bool found, double hz, double step, bool alone)
 {
     const double d = std::abs(hz - hz_);
     const double beside = std::abs(d - step * std::round(d / step));
-    if (found && score_ > 0 && d <= 2 * step + 1 && beside < 1.0) {
+    if (found && score_ > 0 && d <= 2 * step + 1 && beside < kSamePlaceHz) {
         ++score_;
     } else if (--score_ <= 0) {
         score_ = found ? 1 : 0;
         hz_ = hz;
         power_ = {};
     }
-    return score_ >= (alone ? kAloneBlocks : kBlocks);
+    return score_ >= (alone ? kAloneBlocks : kSteadyBlocks);
 }
 
 void SteadyLine::add(const std::array<double, 3>& power)

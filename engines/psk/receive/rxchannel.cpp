@@ -2,53 +2,54 @@
 
 #include <algorithm>
 #include <cassert>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
 namespace psk {
+using namespace tuning;
 namespace {
 
-constexpr int kDecimTaps = 128;
-// BPSK carrier loop, per symbol (with AFC the oscillator is its integrator). Wide enough to
-// follow a phase that wanders a few tenths of a hertz over an HF path; on a steady signal that
-// costs nothing measurable against a narrow one.
-constexpr double kLoopAlpha = 0.25;  // proportional
-constexpr double kLoopBeta = 0.01;   // integral
-constexpr double kFllPull = 0.1;     // frequency assist while not locked
-constexpr double kFllHold = 0.01;    // and once locked
-constexpr double kPspHandover = 0.02; // share of the QPSK decoder's frequency moved to the oscillator
-// Per symbol held well, of the way from where a QPSK signal was found to where the oscillator
-// is: a signal drifting 1 Hz/s is 1.6 Hz ahead of it, well within how far it may be followed.
-constexpr double kFoundFollow = 0.02;
-constexpr double kIsi = 1.0 / 6.0;    // of each neighbouring symbol in a matched filter's sample
-constexpr double kFastAmp = 0.3;      // the signal's amplitude over the last few symbols
-constexpr double kFadeKnee = 0.7;     // and how far below the average it counts as a fade
-constexpr int kOnsetSettle = 12;      // symbols of a signal out of silence decoded as idle
-constexpr int kSettle = 4;            // symbols of a newly found signal decoded as idle
-constexpr int kSearchMinimum = 128;   // decimated samples at a frequency before searching there
-constexpr double kCopiedWell = 0.8;   // quality reading of a signal copied well (noise followed by
-                                      // the loops reads up to about 0.7 now and then)
-constexpr double kNoiseQuality = 0.3;  // quality readings of noise, and of a signal
-constexpr double kSignalQuality = 0.6;
-constexpr double kMaxFreeOmega = 2 * kPi * RxChannel::kFreePullHz / kBaud;
-constexpr int kHeldLost = 4 * kSampleRate;             // with AFC, the station held (a fade is shorter)
-constexpr int kGarbledReset = 2 * kSampleRate;         // nothing held this long without AFC: the loop is lost
-constexpr double kLostQuality = 0.3;                   // (a quality reading below this holds nothing)
-constexpr double kResetOmega = 2 * kPi * 1.0 / kBaud;  // if it has moved this far from where he tuned
-constexpr double kRecoverStepHz = 0.25;                // steps in which the station's line is looked for
-constexpr double kRecoverLine = 8.0;                   // a line this far over the noise beside it is its
-constexpr double kNearHomeHz = 0.5;                    // lost this far from where the station was read, the loops are off it
-// How far back a reply just taken is decoded from: a reply's opening idle is found half a second to
-// a second after it begins (whole symbols, so the decimation and the symbol slots stay in step).
-constexpr int kReplaySamples = 3 * kSampleRate / 2 / kSamplesPerSymbol * kSamplesPerSymbol;
-constexpr int kOnsetSymbols = 8;   // symbols of sound at least either side of where a signal began
-constexpr double kOnsetRise = 2.0; // its power after over before, at least
+std::atomic<RxTracer*> gTracer{nullptr};
+std::atomic<std::uint64_t> gSerial{0};
 
 } // namespace
 
+void setRxTracer(RxTracer* tracer) { gTracer = tracer; }
+RxTracer* rxTracer() { return gTracer; }
+
+void RxChannel::note(char event)
+{
+    if (eventCount_ < int(events_.size()))
+        events_[std::size_t(eventCount_++)] = event;
+    else
+        events_.back() = '+';
+}
+
+void RxChannel::trace(const RxOutput& out, std::size_t charsFrom, char event)
+{
+    RxTracer* tracer = gTracer.load(std::memory_order_relaxed);
+    if (tracer) {
+        if (event)
+            note(event);
+        static constexpr char kHold[] = {'O', 'H', 'T', 'P', 'F'};
+        RxBlockTrace t;
+        t.hz = nco_.frequency();
+        t.level = level();
+        t.hold = kHold[int(hold_)];
+        t.searching = searching();
+        t.sideband = onSideband_;
+        t.events = std::string_view(events_.data(), std::size_t(eventCount_));
+        t.chars = out.chars.data() + charsFrom;
+        t.charCount = out.chars.size() - charsFrom;
+        tracer->block(serial_, t);
+    }
+    eventCount_ = 0;
+}
+
 RxChannel::RxChannel()
-    : decimTaps_(lowPass(kDecimTaps, 150.0, kSampleRate)),
-      decimBuf_(2 * kDecimTaps), sound_(std::size_t(std::max(kReplaySamples, kSamplesPerSymbol)))
+    : decimTaps_(lowPass(kDecimTaps, kDecimCutoffHz, kSampleRate)),
+      decimBuf_(2 * kDecimTaps), sound_(std::size_t(std::max(kReplaySamples, kSamplesPerSymbol))), serial_(gSerial++)
 {
     // Matched filter: the raised-cosine pulse of the mode, two symbols long.
     double sum = 0;
@@ -123,9 +124,8 @@ void RxChannel::retune(double hz)
     searchBuf_.fill(cplx(0, 0)); // mixed at the old frequency
     searchBlocks_ = 0;
     slowBlocks_ = 0;
-    candidate_ = 0;
-    slowRun_ = 0;
-    candidateRun_ = 0;
+    candidate_.reset();
+    slowRun_.reset();
     fllMean_ = 0;
 }
 
@@ -146,7 +146,7 @@ bool RxChannel::reading() const
 {
     // (What the text meter read last stays for seconds after the loops have lost the signal, or
     // gone to a tone of a neighbour's idle, which completes no character.)
-    return text_.copying() && text_.current() && text_.clean() && scaled(qualitySlow_) >= kLostQuality;
+    return text_.copying() && text_.current() && text_.clean() && scaled(qualitySlow_) >= kNoiseQuality;
 }
 
 int RxChannel::level() const
@@ -169,6 +169,7 @@ void RxChannel::vectors(std::int32_t out[16]) const
 
 void RxChannel::process(const float* samples, int n, RxOutput& out)
 {
+    const std::size_t charsFrom = out.chars.size();
     const int cap = int(sound_.size());
     for (int done = 0; done < n;) {
         const int part = std::min(n - done, cap - soundPos_);
@@ -196,7 +197,7 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
     } else if (afcOn()) {
         if (!home() && !fresh_ && sinceRetune_ >= kSearchMinimum)
             watchNearer();
-        if (!home() && !(text_.copying() && text_.current()) && sinceRetune_ >= kSearchMinimum && scaled(qualitySlow_) < kCopiedWell)
+        if (!home() && !(text_.copying() && text_.current()) && sinceRetune_ >= kSearchMinimum && scaled(qualitySlow_) < kReadWell)
             watchForIdle();
     }
     if (afcOn() && home() && (mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted) && sinceRetune_ >= int(searchBuf_.size()))
@@ -207,12 +208,13 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
     // hold it.)
     const bool mayMove = (!home() || taken()) && !parked();
     if (mode_ == RxMode::Bpsk && !searching() && (!afcOn() || !text_.copying() || mayMove) && sinceRetune_ >= int(searchBuf_.size()) &&
-        ++checkBlocks_ % 4 == 0)
+        ++checkBlocks_ % kSidebandBlocks == 0)
         checkSideband();
     if (std::exchange(replay_, false))
         replay(out);
     // Whatever holds the channel, the loops stay within the range of where the operator tuned.
     assert(std::abs(nco_.frequency() - setHz_) <= afcRange_ + 1e-6);
+    trace(out, charsFrom);
 }
 
 void RxChannel::mixDown(const float* samples, int n, RxOutput& out)
@@ -292,6 +294,7 @@ void RxChannel::replay(RxOutput& out)
     const int onset = idleOnset(nco_.frequency());
     if (onset < 0)
         return;
+    note('p');
     const int cap = int(sound_.size());
     const int symbols = std::min(heard_, kReplaySamples) / kSamplesPerSymbol;
     const int first = (soundPos_ - symbols * kSamplesPerSymbol + cap) % cap;
@@ -352,7 +355,7 @@ void RxChannel::decimated(cplx z, RxOutput& out)
     cplx y(re, im);
 
     int slot = int(index_ % kDecimatedPerSymbol);
-    energy_[slot] += 0.04 * (std::norm(y) - energy_[slot]);
+    energy_[slot] += kTimingAverage * (std::norm(y) - energy_[slot]);
 
     if (double(index_) >= nextStrobe_) {
         double frac = nextStrobe_ - double(index_ - 1);
@@ -373,7 +376,7 @@ void RxChannel::decimated(cplx z, RxOutput& out)
                 err -= kDecimatedPerSymbol;
             if (err < -kDecimatedPerSymbol / 2.0)
                 err += kDecimatedPerSymbol;
-            adjust = std::clamp(err * 0.25 * std::min(1.0, confidence * 4), -1.0, 1.0);
+            adjust = std::clamp(err * kTimingGain * std::min(1.0, confidence * kTimingConfidence), -1.0, 1.0);
         }
         nextStrobe_ += kDecimatedPerSymbol + adjust;
         std::move(symbols_.begin() + 1, symbols_.end(), symbols_.begin());
@@ -400,7 +403,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         prevDecision_ = cplx(1, 0);
         signalAmp_ = mag;
     }
-    amp_ = amp_ == 0 ? mag : amp_ + 0.05 * (mag - amp_);
+    amp_ = amp_ == 0 ? mag : amp_ + kAmpAverage * (mag - amp_);
     if (amp_ <= 0)
         return;
 
@@ -417,7 +420,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
     double err = std::arg(c * std::conj(decision));
     // The signal's own amplitude (noise averages out of it; so does what the neighbouring
     // symbols add before the equaliser, whatever the text).
-    signalAmp_ += 0.02 * ((c * std::conj(decision)).real() - signalAmp_);
+    signalAmp_ += kSignalAmpAverage * ((c * std::conj(decision)).real() - signalAmp_);
 
     // Carrier loop; with AFC the oscillator itself is the integrator.
     const bool afc = afcOn();
@@ -426,16 +429,16 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
     if (std::abs(prevY_) > 0 && mag > 0) {
         cplx d = y * std::conj(prevY_);
         cplx u = std::pow(d / std::abs(d), order) * std::polar(1.0, -order * (afc ? 0.0 : omega_));
-        fllMean_ += (acquire_ > 0 ? 0.2 : 0.05) * (u - fllMean_);
+        fllMean_ += (acquire_ > 0 ? kFllPullAverage : kFllAverage) * (u - fllMean_);
     }
     double assist = 0;
     // Just after tuning it pulls hard; later only a clearly coherent estimate nudges.
     if (acquire_ > 0) {
         --acquire_;
-        if (std::abs(fllMean_) > 0.5)
+        if (std::abs(fllMean_) > kFllPullCoherent)
             assist = kFllPull * std::arg(fllMean_) / order;
-    } else if (std::abs(fllMean_) > 0.6) {
-        assist = std::clamp((scaled(qualitySlow_) < 0.5 ? kFllPull : kFllHold) * std::arg(fllMean_) / order, -0.02, 0.02);
+    } else if (std::abs(fllMean_) > kFllCoherent) {
+        assist = std::clamp((scaled(qualitySlow_) < kHeldWell ? kFllPull : kFllHold) * std::arg(fllMean_) / order, -kAssistMax, kAssistMax);
     }
     theta_ = wrapPhase(theta_ + kLoopAlpha * err + (afc ? 0.0 : omega_));
     if (afc) {
@@ -459,8 +462,8 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
     prevDecision_ = decision;
 
     double q = std::cos(order * err);
-    qualityFast_ += 0.25 * (q - qualityFast_);
-    qualitySlow_ += 0.06 * (q - qualitySlow_);
+    qualityFast_ += kQualityFast * (q - qualityFast_);
+    qualitySlow_ += kQualitySlow * (q - qualitySlow_);
     // A signal out of the noise (or back from a fade) is read afresh: the characters noise made
     // before it say nothing of it.
     if (scaled(qualitySlow_) < kNoiseQuality) {
@@ -469,23 +472,23 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         noiseBefore_ = false;
         readable_.reset();
     }
-    if (afcOn() && searchWanted_ && !fresh_ && !listening() && scaled(qualitySlow_) > 0.6) {
+    if (afcOn() && searchWanted_ && !fresh_ && !listening() && scaled(qualitySlow_) > kSignalQuality) {
         // The signal it lost has come back (a fade, or weak text): no need to look further.
         // (QPSK's reading wanders that high on noise now and then: the long average is kept for
         // the next search, which would otherwise never see a weak signal. Listening for a reply,
         // what the loops hold may be a line beside another signal's carrier: the search decides.)
         searchWanted_ = false;
         searchBlocks_ = 0;
-        candidate_ = 0;
+        candidate_.reset();
     }
     // (A loop on a steady tone completes no character: what it read last says nothing of it.
     // Listening for the reply, loops held at the edge of the range follow a signal beyond it, or
     // noise that took them there: what they read says nothing of what is inside. They followed a
     // neighbour beyond the range to its end, its text all but drowning a reply, and took an idle
     // that noise made nearer for the reply, which was lost to its end.)
-    const bool atEdge = listening() && !parked() && !taken() && std::abs(nco_.frequency() - setHz_) >= afcRange_ - 0.05;
-    if (afcOn() && scaled(qualitySlow_) < 0.3 && (!(text_.copying() && text_.current()) || atEdge)) {
-        if (++unlocked_ >= 24) {
+    const bool atEdge = listening() && !parked() && !taken() && std::abs(nco_.frequency() - setHz_) >= afcRange_ - kEdgeHz;
+    if (afcOn() && scaled(qualitySlow_) < kNoiseQuality && (!(text_.copying() && text_.current()) || atEdge)) {
+        if (++unlocked_ >= kUnlockedSymbols) {
             searchWanted_ = true;
             unlocked_ = 0;
         }
@@ -496,7 +499,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
     // The decoders count the neighbouring symbols' share at the signal's amplitude over the
     // last few symbols: in a fade it falls below the average they scale by (they took the
     // neighbours' share for the symbol's own and lost the text through every deep fade).
-    const double ref = std::max(signalAmp_, 1e-3 * amp_);
+    const double ref = std::max(signalAmp_, kAmpFloor * amp_);
     fastAmp_ += kFastAmp * (mag - fastAmp_);
     const double level = std::clamp(fastAmp_ / (kFadeKnee * ref), 0.0, 1.0);
     int bit;
@@ -515,7 +518,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         bit = viterbi_.pushSymbol(raw * turn, y * turn, mode_ == RxMode::QpskInverted);
         if (afc) {
             // A signal held well may drift: where it was found moves along with it.
-            if (scaled(qualitySlow_) > 0.5)
+            if (scaled(qualitySlow_) > kHeldWell)
                 foundHz_ += kFoundFollow * (nco_.frequency() - foundHz_);
             double hz = nco_.frequency() + kPspHandover * viterbi_.carrierFrequency() * kBaud / (2 * kPi);
             hz = followed(hz);
@@ -543,7 +546,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         letOut(bit, symbolCount_ - 1 - delay, out);
 
     reversalRun_ = reversal ? reversalRun_ + 1 : 0;
-    if (reversalRun_ >= 20 && (reversalRun_ - 20) % 16 == 0)
+    if (reversalRun_ >= kImdReversals && (reversalRun_ - kImdReversals) % kImdEvery == 0)
         measureImd(out);
 }
 
@@ -580,6 +583,7 @@ void RxChannel::flush(RxOutput& out)
     // out, up to the first it has not decided (the newest are not, without the symbols after
     // them). A character cut off by the end stays unprinted: without the gap after it, it may be
     // the start of a longer one.
+    const std::size_t charsFrom = out.chars.size();
     const std::uint64_t delay = decoderDelay();
     const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
     for (std::uint64_t k = std::min(delay, symbolCount_); k-- > 0;) {
@@ -588,6 +592,7 @@ void RxChannel::flush(RxOutput& out)
             break;
         letOut(bit, symbolCount_ - 1 - k, out);
     }
+    trace(out, charsFrom, 'x');
 }
 
 void RxChannel::restart(double phase)
@@ -628,7 +633,7 @@ bool RxChannel::stationLine(double around, double width, double& hz) const
             hz = around + f;
         }
     }
-    return best > kRecoverLine * noise / steps;
+    return best > kLineOverNoise * noise / steps;
 }
 
 void RxChannel::freeRecover(int n)
@@ -639,9 +644,10 @@ void RxChannel::freeRecover(int n)
     // no idle in it by which the fine search could find it again.)
     // (Lost: what they decode reads as no text, or as garbage, and the quality reading is noise's.)
     const double q = scaled(qualitySlow_);
-    const bool lost = !(text_.copying() && text_.current()) && (q < kLostQuality || (text_.garbage() && q < kSignalQuality));
+    const bool lost = !(text_.copying() && text_.current()) && (q < kNoiseQuality || (text_.garbage() && q < kSignalQuality));
     if (!lostFor(n, lost, !lost, kGarbledReset) || std::abs(omega_ + viterbi_.carrierFrequency()) < kResetOmega)
         return;
+    note('e');
     double hz = 0;
     omega_ = stationLine(nco_.frequency(), kFreePullHz, hz) ? 2 * kPi * (hz - nco_.frequency()) / kBaud : 0.0;
     restart(theta_);
@@ -681,10 +687,11 @@ void RxChannel::heldRecover(int n)
         double noise = 0;
         phase = std::arg(lines(4, hz, true, noise)[1]) / 4;
     }
+    note('h');
     startOn(hz, phase);
     searchWanted_ = false;
     searchBlocks_ = 0;
-    candidate_ = 0;
+    candidate_.reset();
 }
 
 void RxChannel::freeFrequency(double w)
@@ -708,7 +715,7 @@ void RxChannel::measureImd(RxOutput& out)
     double tones = (power(8) + power(-8)) / 2;
     double products = (power(24) + power(-24)) / 2;
     double noise = (power(16) + power(-16)) / 2;
-    if (tones <= 0 || tones < 30 * noise)
+    if (tones <= 0 || tones < kImdClean * noise)
         return;
     double distortion = std::max(products - noise, noise);
     int db = int(std::lround(10 * std::log10(distortion / tones)));

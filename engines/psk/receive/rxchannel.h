@@ -2,6 +2,67 @@
 // One PSK31 receive channel: mixes the wanted signal to baseband, decimates, matched-filters,
 // recovers symbol timing and carrier phase (with AFC), and decodes BPSK (Varicode) or QPSK
 // (soft-decision Viterbi, then Varicode). Also measures signal quality, squelch and IMD.
+//
+// The room's words:
+//   block     one call of process(): 1024 samples (0.128 s) as the engine feeds them. The search,
+//             the watches and the counts of blocks run once a block.
+//   loops     the carrier loop, the symbol timing and (with AFC) the oscillator they steer: "the
+//             loops are on a signal" when they track it; "moved" when startOn() puts them there.
+//   line      a spectral line of the signal raised to the power of its order (2 for BPSK and for
+//             QPSK's idle, 4 for QPSK text), at the carrier; noise and text lift lines too.
+//   step      the spacing of a signal's lines: the symbol rate over the order (15.6 Hz at the
+//             second order, 7.8 Hz at the fourth). "Whole steps away" is one of its lines, not a carrier.
+//   beside    a step from a carrier (its sideband's line: BPSK's loops hold it as firmly as the
+//             carrier, decoding every bit inverted), or within a signal's own spectrum
+//             (kBesideHz of its carrier: "beside a neighbour").
+//   image     a line of a signal's envelope a symbol rate (or a step) from its carrier, which is
+//             no carrier though it stands where one would.
+//   idle      the phase reversals a station opens and ends its over with: two tones half a symbol
+//             rate either side of the carrier, which place it without doubt.
+//   home      where the station that holds the channel was read last (homeHz_); firm: where it
+//             was read well for seconds (firmHz_).
+//   place     where a partner answers: within kPlaceHz of where the operator tuned (setHz_);
+//             "placed" is where a signal was measured to be.
+//   search    acquire(): lines and idles over the AFC range, the long average beside it; the
+//             watches (watchForIdle, watchNearer) look for an idle or carrier while the loops follow.
+//   quiet     the station held's band no higher than the noise around it (quietAt).
+//   the reply the signal the operator waits for after the station held has gone quiet or we
+//             sent our over: the one nearest where he tuned.
+//
+// Who holds the channel (with AFC: hold(); without AFC it stays Open and nothing below runs but
+// QPSK's fine search). Each row is one transition; its letter is the one the trace gives it
+// (rx_trace.h). Every change of the state is one of these rows.
+//
+//   from                    letter  to         when
+//   any                     T       Open       the operator tunes (or the mode changes); the search
+//                                              starts, every station before is forgotten
+//   any                     f w n   (same)     the loops moved to a signal: f what the search
+//                           l h c              confirmed (the first since tuning clears "fresh"),
+//                                              w an idle the watch saw, n / l an idle / a carrier
+//                                              nearer where he tuned, h back to the station held,
+//                                              c from a sideband to its carrier
+//   Parked                  F       Following  and so the loops left where the station was
+//   Parked, Following       A / I   Taken      the signal moved to lies within kPlaceHz of where he
+//                                              tuned (I: found by its idle, or by a steady carrier: A)
+//   Open, Taken, Parked,    H       Held       what the loops decode has read as text kHoldSamples,
+//   Following                                  the loops within kPlaceHz of where he tuned
+//   Parked                  B       Held       the search finds a signal within 2 Hz of the loops,
+//                                              not weak, where the station held is not quiet
+//   Held, Taken             R       Parked     quiet kQuietSamples at home (r: loops on another
+//                                              signal go back home)
+//   any                     R       Parked     our over sent (overSent)
+//   Taken                   D, R    Parked     read at no signal's quality kUnreadSamples: the loops
+//                                              go back to where he tuned
+//   Taken (QPSK)            s, S    Taken      decoding garbage: to the line beside it was told from
+//
+// Held and Taken are "home" (a station holds the channel), Parked and Following are "listening"
+// (for the reply). The flags the state replaced map so (home, taken, listening, parked): none
+// Open; home Held; home+taken Taken; listening+parked Parked; listening Following. Home and
+// parked at once (a station read for long while the loops rested where the last one was) was
+// reachable while they were flags (holding cleared listening, not parked); it is Held: the rules
+// read "parked" only with no station home, or together with home as a bar to moving the loops.
+// Searching is apart from the state: searching() runs the search in any state (a station held
+// and lost is looked for where it was); "fresh" (nothing found since tuning) marks Open's first search.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +72,9 @@
 #include "engines/psk/dsp/dsp.h"
 #include "engines/psk/receive/bpsk_detector.h"
 #include "engines/psk/receive/qpsk_decoder.h"
+#include "engines/psk/receive/rx_trace.h"
+#include "engines/psk/receive/sighting.h"
+#include "engines/psk/receive/tuning.h"
 
 namespace psk {
 
@@ -19,23 +83,6 @@ enum class RxMode { Bpsk = 0, Qpsk = 1, QpskInverted = 2, Tune = 3 };
 struct RxOutput {
     std::vector<int> chars; // decoded characters that passed the squelch, in order
     std::vector<int> imd;   // IMD readings in dB
-};
-
-// An idle seen, and whether it is seen again in the same place within a few blocks. (Beside a
-// neighbour's text an idle's tones stand out only in some blocks.)
-class IdleSighting {
-public:
-    bool again(bool found, double hz, double strength = 0);
-    bool near(double hz) const { return hz_ > 0 && std::abs(hz - hz_) < 1.0; } // where one was seen
-    double hz() const { return hz_; }             // 0: none seen
-    double strength() const { return strength_; } // of the one seen
-    void clear() { hz_ = 0; }
-
-private:
-    static constexpr int kBlocks = 8; // blocks of 1024 samples: the second the search looks at
-    double hz_ = 0;
-    double strength_ = 0;
-    int age_ = 0;
 };
 
 // A carrier's line found in one place (or a line beside it, a step or two away), search after
@@ -53,8 +100,6 @@ public:
     int strongest() const;
 
 private:
-    static constexpr int kBlocks = 16;     // blocks of 1024 samples: two seconds
-    static constexpr int kAloneBlocks = 8; // one second
     double hz_ = 0;
     int score_ = 0;
     std::array<double, 3> power_{};
@@ -62,10 +107,6 @@ private:
 
 class RxChannel {
 public:
-    static constexpr double kFreePullHz = 4.0; // how far off a signal is followed without AFC
-    static constexpr double kHeldHz = 2.0;     // how far the loops leave the station read while it is not read
-    static constexpr double kPlaceHz = 30.0;   // how far from where the operator tuned a partner answers
-
     RxChannel();
 
     void setFrequency(double hz, int afcRange); // tunes, and searches within the range
@@ -108,6 +149,8 @@ public:
     void gap() { heard_ = 0; }
 
 private:
+    void note(char event); // what changed the channel, for the trace (rx_trace.h)
+    void trace(const RxOutput& out, std::size_t charsFrom, char event = 0);
     bool afcOn() const { return afcLimit_ > 0 && afcRange_ > 0; }
     void mixDown(const float* samples, int n, RxOutput& out); // through the oscillator, decimated, decoded
     void decimated(cplx z, RxOutput& out);
@@ -148,7 +191,6 @@ private:
                     bool balanced = false, double besideHz = 0) const;
     void fineSearch();           // QPSK without AFC: finds a signal a few hertz off by its idle
     void watchForIdle();         // with AFC, nothing copied since tuning: another signal's idle
-    bool confirmedIdle(bool found, double hz); // an idle seen in the same place twice running
     void restart(double phase);  // decodes afresh from a signal just found
     void checkSideband();
     bool image(double hz, int order = 2, double followed = 0) const; // a line there is the envelope's of a carrier a symbol rate away
@@ -225,10 +267,8 @@ private:
     int checkBlocks_ = 0;
     int sidebandVotes_ = 0;
     bool onSideband_ = false;        // the loops hold a sideband and may not move to the carrier
-    double candidate_ = 0;           // frequency found by the last search, awaiting confirmation
-    int candidateRun_ = 0;           // blocks running it has been confirmed
-    int slowRun_ = 0;                // blocks running the long average's lines have agreed
-    double slowRunHz_ = 0;           // where they agreed first
+    Run candidate_{tuning::kSamePlaceHz, Run::From::Last}; // what the search found, block after block
+    Run slowRun_{tuning::kAgreeHz, Run::From::First};        // the long average's lines agreeing, where they first did
     int reversalRun_ = 0;
 
     std::array<double, kDecimatedPerSymbol> energy_{};
@@ -254,11 +294,11 @@ private:
     bool searchWanted_ = false;
     bool fresh_ = false;    // no signal found since tuning
     double foundHz_ = 0;    // where the search last found one
-    double idleCandidate_ = 0; // where the last fine search or watch saw an idle
-    IdleSighting nearerIdle_;   // where the watch for a signal nearer saw one
-    IdleSighting faintIdle_;    // and a faint one (QPSK)
-    IdleSighting replyIdle_;    // and the search while listening for the reply
-    IdleSighting faintReply_;   // and a faint one it saw
+    Sighting watchIdle_{1};  // where the last fine search or watch saw an idle
+    Sighting nearerIdle_{tuning::kSightingBlocks}; // where the watch for a signal nearer saw an idle
+    Sighting faintIdle_{tuning::kSightingBlocks};  // and a faint one (QPSK)
+    Sighting replyIdle_{tuning::kSightingBlocks};  // and the search while listening for the reply
+    Sighting faintReply_{tuning::kSightingBlocks}; // and a faint one it saw
     SteadyLine nearerLine_;     // a carrier the watch found nearer
     std::vector<std::vector<double>> watchPower_; // the watch's line spectra per band
     int watchBlocks_ = 0;       // blocks in them
@@ -297,6 +337,10 @@ private:
     VaricodeDecoder varicode_;
     std::array<cplx, 8> vectors_{};
     int vectorPos_ = 0;
+
+    std::uint64_t serial_;            // the channel's own number in the trace
+    std::array<char, 16> events_{};   // what changed it in this block (rx_trace.h)
+    int eventCount_ = 0;
 };
 
 } // namespace psk

@@ -3,10 +3,11 @@
 // reached as on a desktop through PortAudio and ALSA's pulse plug-in. A minute of BPSK31 from
 // the program on a busy machine (three processes spinning beside it, and the test's own process
 // stopped for 200 ms every four seconds, as a desktop stalls its ordinary processes while the
-// sound server plays on) is recorded from the sink's monitor and has no silence inside it; the server
-// killed during the transmission puts the program back to Receive with the radio's PTT
-// released; started again, the receiver copies again by itself; a server that stops answering
-// holds neither the engine's stop nor its start. Skipped only where pulseaudio is not installed.
+// sound server plays on) is recorded from the sink's monitor and has no silence inside it, and
+// the server opens no new playback stream meanwhile; the server killed during the transmission
+// puts the program back to Receive with the radio's PTT released; started again, the receiver
+// copies again by itself; a server that stops answering holds neither the engine's stop nor its
+// start. Skipped only where pulseaudio is not installed.
 #include "support/main_window_fixture.h"
 
 #include "core/messages/hookmodule.h"
@@ -157,11 +158,17 @@ TEST_F(LiveSound, TransmitsWithoutAGapSurvivesTheServerAndCopiesWhenItIsBack)
     for (int i = 0; i < 3; ++i)
         for (QChar c : typed)
             TxWindowKey({c.isLetter() ? c.toUpper().unicode() : 0, 0, c.unicode()});
+    QProcess streams; // the playback streams the server opens: an underrun must not open one
+    streams.start("pactl", {"subscribe"});
+    ASSERT_TRUE(streams.waitForStarted(5000));
     {
         BusyMachine busy(3, 200, 4000);
         runFor(60000);
     }
     ASSERT_TRUE(TxActive);
+    streams.kill();
+    streams.waitForFinished(3000);
+    EXPECT_EQ(streams.readAllStandardOutput().count("'new' on sink-input"), 0);
 
     // The server killed: back to Receive, the radio's PTT released, within a second.
     calls.clear();

@@ -237,6 +237,7 @@ public:
                 const auto start = now - seconds(samples_.size());
                 if (samples_.size() == std::size_t(got / 2) || start < startAt_)
                     startAt_ = start;
+                arrivals_.push_back({samples_.size(), now});
             }
             ::close(in);
         });
@@ -252,11 +253,39 @@ public:
         if (reader_.joinable())
             reader_.join();
     }
-    // When sample i was played, and the sample played at t.
-    Clock::time_point timeOf(std::size_t i) const { return startAt_ + seconds(i); }
+    // When sample i was played, and the sample played at t: the earliest time that the chunks
+    // arriving within five seconds after it allow. (Taken over the whole recording, a sink whose
+    // clock is a few parts in a hundred thousand off the computer's would put the samples of
+    // a half-hour's end tens of milliseconds off.)
+    Clock::time_point timeOf(std::size_t i) const
+    {
+        auto best = startAt_ + seconds(i);
+        bool found = false;
+        auto from = std::lower_bound(arrivals_.begin(), arrivals_.end(), i, [](const auto& a, std::size_t v) { return a.first < v; });
+        for (auto it = from; it != arrivals_.end() && it->first <= i + 5 * 8000; ++it) {
+            const auto t = it->second - seconds(it->first - i);
+            if (!found || t < best)
+                best = t;
+            found = true;
+        }
+        return best;
+    }
     std::size_t indexAt(Clock::time_point t) const
     {
-        return t <= startAt_ ? 0 : std::size_t(std::chrono::duration<double>(t - startAt_).count() * 8000.0);
+        if (t <= startAt_)
+            return 0;
+        const auto guess = std::size_t(std::chrono::duration<double>(t - startAt_).count() * 8000.0);
+        const double off = std::chrono::duration<double>(timeOf(guess) - (startAt_ + seconds(guess))).count();
+        const double at = std::chrono::duration<double>(t - startAt_).count() - off;
+        return at <= 0 ? 0 : std::size_t(at * 8000.0);
+    }
+    // How far the sink's clock is off the computer's over the recording, parts per million.
+    double driftPpm() const
+    {
+        if (arrivals_.size() < 2)
+            return 0;
+        const double took = std::chrono::duration<double>(timeOf(arrivals_.back().first) - timeOf(0)).count();
+        return took > 0 ? (double(arrivals_.back().first) / 8000.0 / took - 1.0) * 1e6 : 0;
     }
     // Whether it has had sound within `wait`. (A null sink nobody listened to keeps a new
     // listener waiting up to two seconds.)
@@ -281,6 +310,7 @@ private:
     std::mutex mutex_;
     std::vector<std::int16_t> samples_;
     Clock::time_point startAt_;
+    std::vector<std::pair<std::size_t, Clock::time_point>> arrivals_; // samples so far, when they came
 
     static Clock::duration seconds(std::size_t samples)
     {
@@ -630,6 +660,7 @@ int main(int argc, char** argv)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         rec.stop();
+        std::fprintf(stderr, "The sink's clock was %.0f parts per million off the computer's\n", rec.driftPpm());
         for (auto& r : runs)
             if (r.started) {
                 analyse(r, rec);

@@ -473,9 +473,15 @@ public:
                     q.insert(q.end(), target - q.size(), std::int16_t(0));
                 while (q.size() > target && q.back() == 0)
                     q.pop_back(); // silence heaped up by a capture clock that runs fast
+                sending_ = false;
             } else {
                 if (!share_->playing && q.size() < kMargin)
                     q.insert(q.end(), kMargin - q.size(), std::int16_t(0));
+                // A transmission starts on the margin: silence queued beyond it (the capture
+                // brought two blocks close together) would only lengthen the key's delay.
+                while (!sending_ && q.size() > kMargin && q.back() == 0)
+                    q.pop_back();
+                sending_ = true;
                 for (int i = 0; i < n; ++i)
                     q.push_back(std::int16_t(std::lround(std::clamp(samples[i], -32768.0f, 32767.0f))));
             }
@@ -512,6 +518,7 @@ private:
     std::shared_ptr<StreamShare> share_;
     std::atomic<bool> cancelled_{false};
     bool closed_ = false;
+    bool sending_ = false;              // the last block written was not silent
     bool pacedByPlayback_ = false;      // silence has been read before the capture delivered
 };
 

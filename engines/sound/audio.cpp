@@ -195,7 +195,7 @@ constexpr std::size_t kMaxInput = 16000;
 // playback: a callback that finds less waits for the engine's block (see onPlayback) rather
 // than playing silence into the signal.
 // Key to sound is the wait for the engine's next block (up to 128 ms in PSK), the margin and
-// the host buffer, and the server's own few milliseconds: under half a second.
+// the host buffer, and the server's own few milliseconds: 0.4 s on average, up to half a second.
 constexpr double kHostLatency = 0.25;
 constexpr std::size_t kMargin = 256;
 // Sound moves in steps of 32 ms.

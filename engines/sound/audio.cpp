@@ -186,25 +186,29 @@ constexpr auto kFirstSoundLimit = std::chrono::milliseconds(3000);
 constexpr auto kCloseWait = std::chrono::milliseconds(500);
 // Input kept for a reader that falls behind: two seconds.
 constexpr std::size_t kMaxInput = 16000;
-// Played sound is queued ahead of the block being made, so that the engine's next block is in
-// before the playback needs it: 128 ms at first, more (in steps of 32 ms, up to half a second)
-// whenever a block comes with less than 32 ms still queued. The margin is the key's delay too:
-// once a minute of blocks has come with a step more than that to spare, it is lowered a step
-// again (not below the first), so that a moment of load does not lengthen every later key.
-constexpr std::size_t kFirstMargin = 1024;
-constexpr std::size_t kMarginStep = 256;
-constexpr std::size_t kMaxMargin = 4096;
-constexpr std::size_t kLowWater = 256;
-constexpr long long kSettleSamples = 60 * 8000;
-constexpr double kHostLatency = 0.1;
-// Sound moves in steps of 32 ms, well inside the margin.
+// What rides out a stall lies in the sound server, not here: a desktop now and then stops an
+// ordinary process for up to a fifth of a second (every thread of it, the sound library's
+// callbacks too), while the server plays on from what it was given. So the playback's host
+// buffer holds over a quarter of a second (288 ms, asked as 250 ms: the ALSA host rounds to
+// whole callbacks), which the server plays through such a stall with time to spare for the
+// process to get going again. Here, only a margin of one callback is kept ahead of the
+// playback: a callback that finds less waits for the engine's block (see onPlayback) rather
+// than playing silence into the signal.
+// Key to sound is the wait for the engine's next block (up to 128 ms in PSK), the margin and
+// the host buffer, and the server's own few milliseconds: 0.4 s on average, up to half a second.
+constexpr double kHostLatency = 0.25;
+constexpr std::size_t kMargin = 256;
+// Sound moves in steps of 32 ms.
 constexpr unsigned long kCallbackFrames = 256;
+// A wait that ends this much after it should have, the process was stopped in.
+constexpr auto kOverslept = std::chrono::milliseconds(50);
 
 // What the stream's callback and the engine's thread share. The library thread that closes the
 // stream holds it too, so it outlives the device when a close outlasts its wait.
 struct StreamShare {
     std::mutex lock;
     std::condition_variable ready;
+    std::condition_variable written; // the engine's block is in the output queue
     std::deque<std::int16_t> input, output;
     bool playing = false;   // the engine has written: a playback that runs dry is an underrun
     bool finished = false;  // the stream ended by itself: the device or the server is gone
@@ -215,6 +219,10 @@ struct StreamShare {
     // down to this (0: not waiting on the playback).
     std::size_t paceAt = 0;
     Clock::time_point lastSound;
+    bool late = false;             // the playback waits for the engine's block
+    // What the playback's host buffer holds: what the server plays on from while it is given
+    // nothing more.
+    Clock::duration hostHolds{};
     // Touched on the library thread only.
     PaStream* capture = nullptr;
     PaStream* playback = nullptr;
@@ -246,9 +254,26 @@ int onPlayback(const void*, void* out, unsigned long frames, const PaStreamCallb
 {
     auto& s = *static_cast<StreamShare*>(user);
     auto* to = static_cast<std::int16_t*>(out);
-    bool starved = false, wake = false;
+    bool starved = false, wake = false, waited = false;
     {
-        std::lock_guard g(s.lock);
+        std::unique_lock g(s.lock);
+        if (s.playing && s.output.size() < frames && !s.finished && !s.cancelled) {
+            // The engine's block is late (the capture brought its sound late, the engine's
+            // thread was held up, or the whole process was stopped a moment): it is waited for,
+            // so that the signal goes on where it was, later, while the server plays on from the
+            // host buffer. Silence played instead would be a hole for certain; a wait is one
+            // only if the block is later than the host buffer lasts (then the server plays
+            // silence until it comes, and no longer). No block within that: silence after all;
+            // but a wait the process was stopped in is waited once more, for the engine needs a
+            // moment after the stall too.
+            waited = true;
+            s.late = true;
+            const auto in = [&] { return s.output.size() >= frames || s.finished || s.cancelled; };
+            auto until = Clock::now() + s.hostHolds;
+            if (!s.written.wait_until(g, until, in) && Clock::now() > until + kOverslept)
+                s.written.wait_for(g, s.hostHolds, in);
+            s.late = false;
+        }
         const std::size_t have = std::min<std::size_t>(frames, s.output.size());
         std::copy_n(s.output.begin(), have, to);
         s.output.erase(s.output.begin(), s.output.begin() + std::ptrdiff_t(have));
@@ -258,6 +283,8 @@ int onPlayback(const void*, void* out, unsigned long frames, const PaStreamCallb
     }
     if (wake)
         s.ready.notify_all();
+    if (waited)
+        detail::countLateBlock();
     if (starved)
         detail::countStarved();
     if (flags & paOutputUnderflow)
@@ -273,6 +300,7 @@ void onFinished(void* user)
         s.finished = true;
     }
     s.ready.notify_all();
+    s.written.notify_all();
 }
 
 // On the library thread.
@@ -309,6 +337,7 @@ int openStream(StreamShare& s, int device, const std::string& name)
         return 25;
     }
     s.initialised = true;
+    keepPulseStreamsThroughUnderruns();
     PaDeviceIndex in = device < 0 ? Pa_GetDefaultInputDevice() : device;
     PaDeviceIndex out = device < 0 ? Pa_GetDefaultOutputDevice() : device;
     if (!name.empty()) {
@@ -326,8 +355,6 @@ int openStream(StreamShare& s, int device, const std::string& name)
         closeStream(s);
         return 21;
     }
-    // The host's buffers hold a tenth of a second at least: enough for the callback to be late
-    // on a busy machine without the sound server running dry.
     PaStreamParameters ip{in, 1, paInt16, std::max(kHostLatency, Pa_GetDeviceInfo(in)->defaultHighInputLatency), nullptr};
     PaStreamParameters op{out, 1, paInt16, std::max(kHostLatency, Pa_GetDeviceInfo(out)->defaultHighOutputLatency),
                           nullptr};
@@ -338,6 +365,12 @@ int openStream(StreamShare& s, int device, const std::string& name)
     e = Pa_OpenStream(&s.capture, &ip, nullptr, 8000, kCallbackFrames, paNoFlag, onCapture, &s);
     if (e == paNoError)
         e = Pa_OpenStream(&s.playback, nullptr, &op, 8000, kCallbackFrames, paNoFlag, onPlayback, &s);
+    if (e == paNoError) {
+        const PaStreamInfo* info = Pa_GetStreamInfo(s.playback);
+        std::lock_guard g(s.lock);
+        s.hostHolds = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(info && info->outputLatency > 0 ? info->outputLatency : kHostLatency));
+    }
     // (The callbacks keep the library's own scheduling: raised above ordinary work they would
     // poll PulseAudio's plug-in ahead of the thread that feeds it, and start a second late.)
     for (PaStream* stream : {s.capture, s.playback})
@@ -397,7 +430,7 @@ public:
             if (share_->heard && pacedByPlayback_) {
                 pacedByPlayback_ = false;
                 const auto keep = std::size_t(std::max<std::ptrdiff_t>(
-                    0, std::ptrdiff_t(margin_ + std::size_t(n)) - std::ptrdiff_t(share_->output.size())));
+                    0, std::ptrdiff_t(kMargin + std::size_t(n)) - std::ptrdiff_t(share_->output.size())));
                 if (in.size() > keep)
                     in.erase(in.begin(), in.begin() + std::ptrdiff_t(in.size() - keep));
             }
@@ -411,13 +444,13 @@ public:
             const auto limit = share_->lastSound + (share_->heard ? kSilentLimit : kFirstSoundLimit);
             if (Clock::now() >= limit)
                 return 11;
-            if (!share_->heard && share_->output.size() <= margin_) {
+            if (!share_->heard && share_->output.size() <= kMargin) {
                 pacedByPlayback_ = true;
                 std::fill(samples, samples + n, 0.0f);
                 return 0;
             }
             share_->wanted = std::size_t(n);
-            share_->paceAt = share_->heard ? 0 : std::max<std::size_t>(margin_, 1);
+            share_->paceAt = share_->heard ? 0 : kMargin;
             share_->ready.wait_until(g, limit);
             share_->wanted = 0;
             share_->paceAt = 0;
@@ -425,36 +458,38 @@ public:
     }
     int write(const float* samples, int n) override
     {
-        std::lock_guard g(share_->lock);
-        if (share_->finished || share_->cancelled)
-            return 14;
-        auto& q = share_->output;
-        if (share_->playing && q.size() < kLowWater + kMarginStep) {
-            sparedFor_ = 0; // a step less would not have been safe
-            if (q.size() < kLowWater && margin_ < kMaxMargin) {
-                margin_ += kMarginStep; // the blocks come closer to the playback than is safe
-                detail::countMarginRaise();
+        bool waited;
+        {
+            std::lock_guard g(share_->lock);
+            if (share_->finished || share_->cancelled)
+                return 14;
+            auto& q = share_->output;
+            const bool silent = std::all_of(samples, samples + n, [](float v) { return std::abs(v) < 1.0f; });
+            if (silent) {
+                // Between transmissions the queue is held at one block and the margin, whatever
+                // the two clocks did meanwhile; a transmission starts on a full margin.
+                const std::size_t target = std::size_t(n) + kMargin;
+                if (q.size() < target)
+                    q.insert(q.end(), target - q.size(), std::int16_t(0));
+                while (q.size() > target && q.back() == 0)
+                    q.pop_back(); // silence heaped up by a capture clock that runs fast
+                sending_ = false;
+            } else {
+                if (!share_->playing && q.size() < kMargin)
+                    q.insert(q.end(), kMargin - q.size(), std::int16_t(0));
+                // A transmission starts on the margin: silence queued beyond it (the capture
+                // brought two blocks close together) would only lengthen the key's delay.
+                while (!sending_ && q.size() > kMargin && q.back() == 0)
+                    q.pop_back();
+                sending_ = true;
+                for (int i = 0; i < n; ++i)
+                    q.push_back(std::int16_t(std::lround(std::clamp(samples[i], -32768.0f, 32767.0f))));
             }
-        } else if (margin_ > kFirstMargin && (sparedFor_ += n) >= kSettleSamples) {
-            margin_ -= kMarginStep;
-            sparedFor_ = 0;
+            share_->playing = true;
+            waited = share_->late;
         }
-        const bool silent = std::all_of(samples, samples + n, [](float v) { return std::abs(v) < 1.0f; });
-        if (silent) {
-            // Between transmissions the queue is held at one block and the margin, whatever
-            // the two clocks did meanwhile; a transmission starts on a full margin.
-            const std::size_t target = std::size_t(n) + margin_;
-            if (q.size() < target)
-                q.insert(q.end(), target - q.size(), std::int16_t(0));
-            while (q.size() > target && q.back() == 0)
-                q.pop_back(); // silence queued for a margin since lowered
-        } else {
-            if (!share_->playing && q.size() < margin_)
-                q.insert(q.end(), margin_ - q.size(), std::int16_t(0));
-            for (int i = 0; i < n; ++i)
-                q.push_back(std::int16_t(std::lround(std::clamp(samples[i], -32768.0f, 32767.0f))));
-        }
-        share_->playing = true;
+        if (waited)
+            share_->written.notify_all();
         return 0;
     }
     void close() override
@@ -474,6 +509,7 @@ public:
             share_->cancelled = true;
         }
         share_->ready.notify_all();
+        share_->written.notify_all();
     }
 
 private:
@@ -482,8 +518,7 @@ private:
     std::shared_ptr<StreamShare> share_;
     std::atomic<bool> cancelled_{false};
     bool closed_ = false;
-    std::size_t margin_ = kFirstMargin; // written under the share's lock
-    long long sparedFor_ = 0;           // samples written since a block came close to the playback
+    bool sending_ = false;              // the last block written was not silent
     bool pacedByPlayback_ = false;      // silence has been read before the capture delivered
 };
 

@@ -19,7 +19,7 @@ namespace {
 
 std::atomic<long> g_starved{0};
 std::atomic<long> g_hostUnderruns{0};
-std::atomic<long> g_marginRaises{0};
+std::atomic<long> g_lateBlocks{0};
 
 // ALSA's messages come here instead of to stderr; an underrun it reports is counted.
 void alsaMessage(const char*, int, const char*, int, const char* format, ...)
@@ -175,16 +175,42 @@ bool runOnLibraryThread(std::function<void()> task, std::chrono::milliseconds wa
     return true;
 }
 
+void keepPulseStreamsThroughUnderruns()
+{
+    if (snd_config_update() < 0 || !snd_config)
+        return;
+    snd_config_t* pcms = nullptr;
+    if (snd_config_search(snd_config, "pcm", &pcms) < 0 || snd_config_get_type(pcms) != SND_CONFIG_TYPE_COMPOUND)
+        return;
+    snd_config_iterator_t i, next;
+    snd_config_for_each(i, next, pcms)
+    {
+        snd_config_t* pcm = snd_config_iterator_entry(i);
+        snd_config_t* type = nullptr;
+        const char* name = nullptr;
+        if (snd_config_get_type(pcm) != SND_CONFIG_TYPE_COMPOUND || snd_config_search(pcm, "type", &type) < 0
+            || snd_config_get_string(type, &name) < 0 || std::strcmp(name, "pulse") != 0)
+            continue;
+        snd_config_t* setting = nullptr;
+        if (snd_config_search(pcm, "handle_underrun", &setting) == 0) {
+            snd_config_delete(setting);
+            setting = nullptr;
+        }
+        if (snd_config_imake_integer(&setting, "handle_underrun", 0) == 0 && snd_config_add(pcm, setting) < 0)
+            snd_config_delete(setting);
+    }
+}
+
 SoundCounters soundCounters()
 {
-    return {g_starved.load(), g_hostUnderruns.load(), g_marginRaises.load()};
+    return {g_starved.load(), g_hostUnderruns.load(), g_lateBlocks.load()};
 }
 
 namespace detail {
 
 void countStarved() { ++g_starved; }
 void countHostUnderrun() { ++g_hostUnderruns; }
-void countMarginRaise() { ++g_marginRaises; }
+void countLateBlock() { ++g_lateBlocks; }
 
 bool isLibraryChatter(const std::string& line)
 {

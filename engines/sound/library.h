@@ -23,14 +23,20 @@ inline constexpr std::chrono::milliseconds kWaitForever{-1};
 struct SoundCounters {
     long starved = 0;         // times the playback took sound that had not been made yet
     long hostUnderruns = 0;   // underruns the sound library reported
-    long marginRaises = 0;    // times the sound queued ahead of the playback was raised a step
+    long lateBlocks = 0;      // times the playback waited for the engine's next block
 };
 SoundCounters soundCounters();
+
+// On the library thread, before a stream is opened: ALSA's PulseAudio plug-in is told to let
+// the server play silence when a playback stream runs dry, as the server does anyway, instead of
+// failing the stream, which the sound library "recovers" by closing it on the server and
+// opening a new one (a hole on the air of its own, and a new stream).
+void keepPulseStreamsThroughUnderruns();
 
 namespace detail {
 void countStarved();
 void countHostUnderrun();
-void countMarginRaise();
+void countLateBlock();
 // Whether a line written to stderr is the sound libraries' own chatter.
 bool isLibraryChatter(const std::string& line);
 } // namespace detail

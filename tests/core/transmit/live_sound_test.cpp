@@ -1,10 +1,13 @@
 // The program's sound path on a live sound server: a private PulseAudio server of the test's own
 // (scripts/private_pulse.sh: its own folder and socket, two null sinks at 8000 samples/s),
 // reached as on a desktop through PortAudio and ALSA's pulse plug-in. A minute of BPSK31 from
-// the program is recorded from the sink's monitor and has no silence inside it; the server
-// killed during the transmission puts the program back to Receive with the radio's PTT
-// released; started again, the receiver copies again by itself; a server that stops answering
-// holds neither the engine's stop nor its start. Skipped only where pulseaudio is not installed.
+// the program on a busy machine (three processes spinning beside it, and the test's own process
+// stopped for 200 ms every four seconds, as a desktop stalls its ordinary processes while the
+// sound server plays on) is recorded from the sink's monitor and has no silence inside it, and
+// the server opens no new playback stream meanwhile; the server killed during the transmission
+// puts the program back to Receive with the radio's PTT released; started again, the receiver
+// copies again by itself; a server that stops answering holds neither the engine's stop nor its
+// start. Skipped only where pulseaudio is not installed.
 #include "support/main_window_fixture.h"
 
 #include "core/messages/hookmodule.h"
@@ -21,7 +24,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -58,6 +64,34 @@ struct Server {
     ~Server()
     {
         QProcess::execute("bash", {SONDREL_SOURCE_DIR "/scripts/private_pulse.sh", "stop", folder});
+    }
+};
+
+// A busy machine beside the program: processes that spin on a core each, and one that stops
+// this process (every thread of it) for stallMs every everyMs while the sound server runs on.
+struct BusyMachine {
+    std::vector<std::unique_ptr<QProcess>> load;
+    BusyMachine(int spinners, int stallMs, int everyMs)
+    {
+        for (int i = 0; i < spinners; ++i) {
+            load.push_back(std::make_unique<QProcess>());
+            load.back()->start("bash", {"-c", "while :; do :; done"});
+        }
+        load.push_back(std::make_unique<QProcess>());
+        load.back()->start("bash", {"-c", "while sleep $2; do kill -STOP $1 || exit; sleep $3; kill -CONT $1; done", "_",
+                                    QString::number(::getpid()), QString::number(everyMs / 1000.0),
+                                    QString::number(stallMs / 1000.0)});
+        for (auto& p : load)
+            p->waitForStarted(5000);
+    }
+    ~BusyMachine()
+    {
+        // This process runs, so the stopper is not between its stop and its go-on.
+        for (auto& p : load) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+        ::kill(::getpid(), SIGCONT);
     }
 };
 
@@ -117,15 +151,24 @@ TEST_F(LiveSound, TransmitsWithoutAGapSurvivesTheServerAndCopiesWhenItIsBack)
     ASSERT_TRUE(waitFor([] { return EngineFreqParam == 1000; }, 5000)); // the engine ticks
     runFor(1000);
 
-    // A minute of transmitting.
+    // A minute of transmitting on a busy machine.
     TxWindowKey({19, 0, 0}); // Pause: start
     ASSERT_TRUE(waitFor([] { return TxActive; }, 3000));
     const QString typed = "cq cq de sondrel sondrel k ";
     for (int i = 0; i < 3; ++i)
         for (QChar c : typed)
             TxWindowKey({c.isLetter() ? c.toUpper().unicode() : 0, 0, c.unicode()});
-    runFor(60000);
+    QProcess streams; // the playback streams the server opens: an underrun must not open one
+    streams.start("pactl", {"subscribe"});
+    ASSERT_TRUE(streams.waitForStarted(5000));
+    {
+        BusyMachine busy(3, 200, 4000);
+        runFor(60000);
+    }
     ASSERT_TRUE(TxActive);
+    streams.kill();
+    streams.waitForFinished(3000);
+    EXPECT_EQ(streams.readAllStandardOutput().count("'new' on sink-input"), 0);
 
     // The server killed: back to Receive, the radio's PTT released, within a second.
     calls.clear();

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include <alsa/asoundlib.h>
+
 #include "engines/sound/audio.h"
+#include "engines/sound/library.h"
 
 namespace {
 
@@ -70,6 +73,41 @@ TEST_F(SoundDeviceByName, PicksTheDeviceWhoseNameContainsTheTextOrListsThem)
             EXPECT_NE(said.find("SONDREL_AUDIO=device:NAME"), std::string::npos) << said;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a device's definition says of underruns after the sound layer has been at ALSA's
+// configuration: -1 when it says nothing.
+long handleUnderrunOf(const char* device)
+{
+    snd_config_t* setting = nullptr;
+    long value = -1;
+    const std::string key = std::string("pcm.") + device + ".handle_underrun";
+    if (snd_config && snd_config_search(snd_config, key.c_str(), &setting) == 0)
+        snd_config_get_integer(setting, &value);
+    return value;
+}
+
+TEST_F(SoundDeviceByName, PulseAudioDevicesAreToldToLeaveUnderrunsToTheServer)
+{
+    QFile rc(home_.filePath(".asoundrc"));
+    ASSERT_TRUE(rc.open(QIODevice::WriteOnly));
+    rc.write("pcm.quiet_server { type pulse }\n"
+             "pcm.told_server { type pulse handle_underrun true }\n"
+             "pcm.sondrel_radio_interface { type null }\n");
+    rc.close();
+    snd_config_update_free_global(); // read again, with this folder's file
+    sound::keepPulseStreamsThroughUnderruns();
+    const struct {
+        const char* device;
+        long handleUnderrun;
+    } cases[] = {{"quiet_server", 0}, {"told_server", 0}, {"sondrel_radio_interface", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(handleUnderrunOf(c.device), c.handleUnderrun) << c.device;
+    snd_config_update_free_global(); // the next test reads its own
 }
 
 } // namespace

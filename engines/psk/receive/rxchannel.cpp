@@ -18,6 +18,48 @@ std::atomic<std::uint64_t> gSerial{0};
 void setRxTracer(RxTracer* tracer) { gTracer = tracer; }
 RxTracer* rxTracer() { return gTracer; }
 
+// The control as the sound comes: the search's buffer takes every sample, and what the loops
+// read sets the channel's own flags.
+class RxChannel::Live : public LoopsControl {
+public:
+    explicit Live(RxChannel& channel) : ch_(channel) {}
+    void decimated(cplx z) override
+    {
+        ++ch_.sinceRetune_;
+        ch_.searchBuf_[std::size_t(ch_.searchPos_)] = z;
+        ch_.searchPos_ = (ch_.searchPos_ + 1) % int(ch_.searchBuf_.size());
+    }
+    double followed(double hz) const override { return ch_.followed(hz); }
+    bool muted() const override { return ch_.afcOn() && ch_.fresh_; }
+    void symbolRead(double quality, bool copying, double hz) override
+    {
+        ch_.lostOrBack(quality, copying, hz, ch_.searchWanted_, ch_.unlocked_);
+    }
+    // A signal held well may drift: where it was found moves along with it.
+    void heldWell(double hz) override { ch_.foundHz_ += kFoundFollow * (hz - ch_.foundHz_); }
+    void textAt(double hz) override { ch_.readHz_ = hz; }
+
+protected:
+    RxChannel& ch_;
+};
+
+// The control as a reply just taken is decoded again from the sound kept (replay()): the search
+// and the watches keep what they had (their buffer was emptied at the retune, and the sound is
+// what they have had already), and what the loops do in the quiet before the reply is no cause
+// to search again, nor to end a search: the lost count and the search's flag run on copies.
+// What the loops read of the reply itself stands (where it was read, where it drifted, a search
+// count begun afresh as it came back).
+class RxChannel::Replay final : public Live {
+public:
+    explicit Replay(RxChannel& channel) : Live(channel), wanted_(channel.searchWanted_), unlocked_(channel.unlocked_) {}
+    void decimated(cplx) override {}
+    void symbolRead(double quality, bool copying, double hz) override { ch_.lostOrBack(quality, copying, hz, wanted_, unlocked_); }
+
+private:
+    bool wanted_;
+    int unlocked_;
+};
+
 void RxChannel::note(char event)
 {
     if (eventCount_ < int(events_.size()))
@@ -178,7 +220,8 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
         done += part;
     }
     heard_ = std::min(heard_ + n, cap);
-    mixDown(samples, n, out);
+    Live live(*this);
+    mixDown(samples, n, out, live);
     // A station copied is never left for another. While what is decoded reads as text,
     // nothing looks elsewhere: the watch for another signal's idle, the check for a carrier
     // beside the loops' (on a sideband the bits come out garbled) and the search that the
@@ -217,7 +260,7 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
     trace(out, charsFrom);
 }
 
-void RxChannel::mixDown(const float* samples, int n, RxOutput& out)
+void RxChannel::mixDown(const float* samples, int n, RxOutput& out, LoopsControl& control)
 {
     const int taps = kDecimTaps;
     for (int i = 0; i < n; ++i) {
@@ -236,7 +279,7 @@ void RxChannel::mixDown(const float* samples, int n, RxOutput& out)
             re += decimTaps_[k] * h[k].real();
             im += decimTaps_[k] * h[k].imag();
         }
-        decimated(cplx(re, im), out);
+        decimated(cplx(re, im), out, control);
     }
 }
 
@@ -289,8 +332,8 @@ void RxChannel::replay(RxOutput& out)
     // pulling in on its text, lost its first words): it is decoded again from where it began in
     // the sound of the last moments, as if the operator had clicked on it as it came. (Only a
     // signal that began there: decoded, the noise before it would fill the text meter with
-    // garbage. The search and the watches keep what they had: their buffer was emptied at the
-    // retune, and what the loops do in the quiet before the reply is no cause to search again.)
+    // garbage. The search, the watches and the count of the loops lost keep what they had: the
+    // loops run over the sound again under a control of the replay's own, Replay.)
     const int onset = idleOnset(nco_.frequency());
     if (onset < 0)
         return;
@@ -317,29 +360,20 @@ void RxChannel::replay(RxOutput& out)
         }
         restart(std::arg(lower * upper) / 2);
     }
-    const auto searchBuf = searchBuf_;
-    const int searchPos = searchPos_, sinceRetune = sinceRetune_, unlocked = unlocked_;
-    const bool wanted = searchWanted_;
+    Replay control(*this);
     for (int from = (soundPos_ - left + cap) % cap; left > 0;) {
         const int part = std::min(left, cap - from);
-        mixDown(&sound_[std::size_t(from)], part, out);
+        mixDown(&sound_[std::size_t(from)], part, out, control);
         from = (from + part) % cap;
         left -= part;
     }
-    searchBuf_ = searchBuf;
-    searchPos_ = searchPos;
-    sinceRetune_ = sinceRetune;
-    unlocked_ = unlocked;
-    searchWanted_ = wanted;
 }
 
-void RxChannel::decimated(cplx z, RxOutput& out)
+void RxChannel::decimated(cplx z, RxOutput& out, LoopsControl& control)
 {
     imdBuf_[imdPos_] = z;
     imdPos_ = (imdPos_ + 1) % int(imdBuf_.size());
-    ++sinceRetune_;
-    searchBuf_[std::size_t(searchPos_)] = z;
-    searchPos_ = (searchPos_ + 1) % int(searchBuf_.size());
+    control.decimated(z);
 
     const int len = int(mfTaps_.size());
     mfBuf_[mfPos_] = z;
@@ -384,13 +418,13 @@ void RxChannel::decimated(cplx z, RxOutput& out)
         cplx eq(0, 0);
         for (int k = 0; k < 5; ++k)
             eq += eqTaps_[k] * symbols_[k];
-        symbol(eq, symbols_[2], out);
+        symbol(eq, symbols_[2], out, control);
     }
     lastMf_ = y;
     ++index_;
 }
 
-void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
+void RxChannel::symbol(cplx y, cplx raw, RxOutput& out, LoopsControl& control)
 {
     const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
     const int order = qpsk ? 4 : 2;
@@ -446,7 +480,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         // The assist measures the frequency apart from the decoder's loops, which may not have
         // found it yet: what it moves is left to them to follow.
         double pull = (qpsk ? 0.0 : kLoopBeta * err) + assist;
-        nco_.setFrequency(followed(nco_.frequency() + pull * kBaud / (2 * kPi)));
+        nco_.setFrequency(control.followed(nco_.frequency() + pull * kBaud / (2 * kPi)));
     } else if (qpsk) {
         omega_ = std::clamp(omega_ + assist, -kMaxFreeOmega, kMaxFreeOmega);
     } else {
@@ -472,29 +506,7 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         noiseBefore_ = false;
         readable_.reset();
     }
-    if (afcOn() && searchWanted_ && !fresh_ && !listening() && scaled(qualitySlow_) > kSignalQuality) {
-        // The signal it lost has come back (a fade, or weak text): no need to look further.
-        // (QPSK's reading wanders that high on noise now and then: the long average is kept for
-        // the next search, which would otherwise never see a weak signal. Listening for a reply,
-        // what the loops hold may be a line beside another signal's carrier: the search decides.)
-        searchWanted_ = false;
-        searchBlocks_ = 0;
-        candidate_.reset();
-    }
-    // (A loop on a steady tone completes no character: what it read last says nothing of it.
-    // Listening for the reply, loops held at the edge of the range follow a signal beyond it, or
-    // noise that took them there: what they read says nothing of what is inside. They followed a
-    // neighbour beyond the range to its end, its text all but drowning a reply, and took an idle
-    // that noise made nearer for the reply, which was lost to its end.)
-    const bool atEdge = listening() && !parked() && !taken() && std::abs(nco_.frequency() - setHz_) >= afcRange_ - kEdgeHz;
-    if (afcOn() && scaled(qualitySlow_) < kNoiseQuality && (!(text_.copying() && text_.current()) || atEdge)) {
-        if (++unlocked_ >= kUnlockedSymbols) {
-            searchWanted_ = true;
-            unlocked_ = 0;
-        }
-    } else {
-        unlocked_ = 0;
-    }
+    control.symbolRead(scaled(qualitySlow_), text_.copying() && text_.current(), nco_.frequency());
 
     // The decoders count the neighbouring symbols' share at the signal's amplitude over the
     // last few symbols: in a fade it falls below the average they scale by (they took the
@@ -517,11 +529,10 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
         viterbi_.setInterference(kIsi * level);
         bit = viterbi_.pushSymbol(raw * turn, y * turn, mode_ == RxMode::QpskInverted);
         if (afc) {
-            // A signal held well may drift: where it was found moves along with it.
             if (scaled(qualitySlow_) > kHeldWell)
-                foundHz_ += kFoundFollow * (nco_.frequency() - foundHz_);
+                control.heldWell(nco_.frequency());
             double hz = nco_.frequency() + kPspHandover * viterbi_.carrierFrequency() * kBaud / (2 * kPi);
-            hz = followed(hz);
+            hz = control.followed(hz);
             viterbi_.shiftFrequency((hz - nco_.frequency()) * 2 * kPi / kBaud);
             nco_.setFrequency(hz);
         } else {
@@ -538,16 +549,43 @@ void RxChannel::symbol(cplx y, cplx raw, RxOutput& out)
 
     // The decoder's bits lag the signal by its delay; so does the squelch that lets them out.
     // With AFC nothing is let out before a signal has been found: until then the bits are noise.
-    squelchHistory_[symbolCount_ % squelchHistory_.size()] = squelchOpen() && !(afcOn() && fresh_);
+    squelchHistory_[symbolCount_ % squelchHistory_.size()] = squelchOpen() && !control.muted();
     const std::uint64_t delay = decoderDelay();
     ncoAt_[symbolCount_ % ncoAt_.size()] = nco_.frequency();
     ++symbolCount_;
     if (symbolCount_ > delay)
-        letOut(bit, symbolCount_ - 1 - delay, out);
+        letOut(bit, symbolCount_ - 1 - delay, out, control);
 
     reversalRun_ = reversal ? reversalRun_ + 1 : 0;
     if (reversalRun_ >= kImdReversals && (reversalRun_ - kImdReversals) % kImdEvery == 0)
         measureImd(out);
+}
+
+void RxChannel::lostOrBack(double quality, bool copying, double hz, bool& wanted, int& unlocked)
+{
+    if (afcOn() && wanted && !fresh_ && !listening() && quality > kSignalQuality) {
+        // The signal it lost has come back (a fade, or weak text): no need to look further.
+        // (QPSK's reading wanders that high on noise now and then: the long average is kept for
+        // the next search, which would otherwise never see a weak signal. Listening for a reply,
+        // what the loops hold may be a line beside another signal's carrier: the search decides.)
+        wanted = false;
+        searchBlocks_ = 0;
+        candidate_.reset();
+    }
+    // (A loop on a steady tone completes no character: what it read last says nothing of it.
+    // Listening for the reply, loops held at the edge of the range follow a signal beyond it, or
+    // noise that took them there: what they read says nothing of what is inside. They followed a
+    // neighbour beyond the range to its end, its text all but drowning a reply, and took an idle
+    // that noise made nearer for the reply, which was lost to its end.)
+    const bool atEdge = listening() && !parked() && !taken() && std::abs(hz - setHz_) >= afcRange_ - kEdgeHz;
+    if (afcOn() && quality < kNoiseQuality && (!copying || atEdge)) {
+        if (++unlocked >= kUnlockedSymbols) {
+            wanted = true;
+            unlocked = 0;
+        }
+    } else {
+        unlocked = 0;
+    }
 }
 
 std::uint64_t RxChannel::decoderDelay() const
@@ -555,7 +593,7 @@ std::uint64_t RxChannel::decoderDelay() const
     return mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted ? QpskDecoder::kDelay : BpskDetector::kDelay;
 }
 
-void RxChannel::letOut(int bit, std::uint64_t source, RxOutput& out)
+void RxChannel::letOut(int bit, std::uint64_t source, RxOutput& out, LoopsControl& control)
 {
     const bool open = squelchHistory_[source % squelchHistory_.size()];
     // The first symbols of a signal, while the loops settle, count as idle.
@@ -574,7 +612,7 @@ void RxChannel::letOut(int bit, std::uint64_t source, RxOutput& out)
     // Where the loops were when the symbols of a character of text came: the decoder lets it
     // out more than a second later, when they may have gone to a tone beside the station.
     if (((ch >= 32 && ch <= 126) || ch >= 192) && reading())
-        readHz_ = ncoAt_[source % ncoAt_.size()];
+        control.textAt(ncoAt_[source % ncoAt_.size()]);
 }
 
 void RxChannel::flush(RxOutput& out)
@@ -586,11 +624,12 @@ void RxChannel::flush(RxOutput& out)
     const std::size_t charsFrom = out.chars.size();
     const std::uint64_t delay = decoderDelay();
     const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
+    Live live(*this);
     for (std::uint64_t k = std::min(delay, symbolCount_); k-- > 0;) {
         const int bit = qpsk ? viterbi_.pendingBit(int(k)) : bpsk_.pendingBit(int(k));
         if (bit < 0)
             break;
-        letOut(bit, symbolCount_ - 1 - k, out);
+        letOut(bit, symbolCount_ - 1 - k, out, live);
     }
     trace(out, charsFrom, 'x');
 }

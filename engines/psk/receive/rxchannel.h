@@ -105,6 +105,25 @@ private:
     std::array<double, 3> power_{};
 };
 
+// What the loops (the signal chain, from the oscillator to the decoders) ask of the channel's
+// control and tell it as they run, sample by sample and symbol by symbol. The chain reads and
+// writes nothing else of the control: a reply decoded again from the sound kept runs it with a
+// control of its own.
+class LoopsControl {
+public:
+    virtual void decimated(cplx z) = 0;           // a sample at 500/s, mixed at the oscillator's frequency
+    virtual double followed(double hz) const = 0; // where AFC may take the oscillator
+    virtual bool muted() const = 0;               // nothing is let out (with AFC: nothing found since tuning)
+    // After each symbol: the quality (on one scale for BPSK and QPSK), whether what is decoded
+    // reads as text now, and where the oscillator is.
+    virtual void symbolRead(double quality, bool copying, double hz) = 0;
+    virtual void heldWell(double hz) = 0;         // a QPSK signal held well, the oscillator at hz (AFC)
+    virtual void textAt(double hz) = 0;           // a character of text read, the loops at hz for its symbols
+
+protected:
+    ~LoopsControl() = default;
+};
+
 class RxChannel {
 public:
     RxChannel();
@@ -152,14 +171,19 @@ private:
     void note(char event); // what changed the channel, for the trace (rx_trace.h)
     void trace(const RxOutput& out, std::size_t charsFrom, char event = 0);
     bool afcOn() const { return afcLimit_ > 0 && afcRange_ > 0; }
-    void mixDown(const float* samples, int n, RxOutput& out); // through the oscillator, decimated, decoded
-    void decimated(cplx z, RxOutput& out);
+    class Live;   // the control as the sound comes
+    class Replay; // and as a reply is decoded again
+    // The search's flag and the loops' lost count, as the symbols read: the signal lost for so
+    // long starts a search, one back ends it.
+    void lostOrBack(double quality, bool copying, double hz, bool& wanted, int& unlocked);
+    void mixDown(const float* samples, int n, RxOutput& out, LoopsControl& control); // through the oscillator, decimated, decoded
+    void decimated(cplx z, RxOutput& out, LoopsControl& control);
     void replay(RxOutput& out); // the reply just taken, decoded from the last seconds of sound
     int idleOnset(double hz) const; // where in the last seconds of sound an idle began at hz
-    void symbol(cplx y, cplx raw, RxOutput& out); // equalised and as matched-filtered
+    void symbol(cplx y, cplx raw, RxOutput& out, LoopsControl& control); // equalised and as matched-filtered
     void measureImd(RxOutput& out);
     std::uint64_t decoderDelay() const; // symbols between a symbol and its bit
-    void letOut(int bit, std::uint64_t source, RxOutput& out); // a decided bit of a symbol, through the squelch
+    void letOut(int bit, std::uint64_t source, RxOutput& out, LoopsControl& control); // a decided bit of a symbol, through the squelch
     void freeFrequency(double w); // QPSK without AFC: takes w radians per symbol off the symbols
     void freeRecover(int n);      // and back to where the operator tuned when lost
     void heldRecover(int n);      // with AFC: the loops back on the station held when lost

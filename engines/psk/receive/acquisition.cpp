@@ -65,7 +65,7 @@ bool RxChannel::lineSearch(int order, double& hz, double& strength, double& slow
             double f = kk * rate / n / order;
             if (std::abs(f) > kSearchBandHz / 2 + 0.5 || std::abs(centre + f - setHz_) > afcRange_)
                 continue;
-            if (watch && (std::abs(centre + f - setHz_) >= nearer || std::abs(centre + f - nco_.frequency()) < kBesideHz))
+            if (watch && (std::abs(centre + f - setHz_) >= nearer || std::abs(centre + f - loops_.frequency()) < kBesideHz))
                 continue;
             if (within > 0 && std::abs(centre + f - setHz_) > within)
                 continue;
@@ -115,7 +115,7 @@ bool RxChannel::lineSearch(int order, double& hz, double& strength, double& slow
         const double centre = setHz_ + (b - bands / 2) * kSearchBandHz;
         cplx* band = &bandSignals_[std::size_t(b * n)];
         if (fresh) {
-            const double rel = 2 * kPi * (centre - nco_.frequency()) / rate;
+            const double rel = 2 * kPi * (centre - loops_.frequency()) / rate;
             cplx turn = std::polar(1.0, rel * (n - 1));
             const cplx step = std::polar(1.0, -rel);
             for (int i = 0; i < n; ++i, turn *= step)
@@ -181,7 +181,7 @@ std::array<cplx, 3> RxChannel::lines(int order, double hz, bool filtered, double
     // or not); and the mean power between them, for the noise.
     const int n = int(searchBuf_.size());
     const double rate = double(kSampleRate) / kDecimation;
-    const double rel = 2 * kPi * (hz - nco_.frequency()) / rate;
+    const double rel = 2 * kPi * (hz - loops_.frequency()) / rate;
     std::vector<cplx> x(static_cast<std::size_t>(n)), w(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         x[std::size_t(i)] = searchBuf_[std::size_t((searchPos_ + i) % n)] * std::polar(1.0, -rel * (i - (n - 1)));
@@ -220,7 +220,7 @@ double RxChannel::centre(int order, double hz, double& phase) const
     const int n = int(searchBuf_.size());
     const double rate = double(kSampleRate) / kDecimation;
     auto tone = [&](double f) {
-        const double w = 2 * kPi * (f - nco_.frequency()) / rate;
+        const double w = 2 * kPi * (f - loops_.frequency()) / rate;
         cplx acc(0, 0);
         for (int i = 0; i < n; ++i)
             acc += searchBuf_[std::size_t((searchPos_ + i) % n)] * searchWindow((i + 0.5) / n) *
@@ -390,17 +390,17 @@ void RxChannel::checkSideband()
     // where a sideband's would be: the loops went to it, and it was printed.)
     const int order = 2;
     double noise = 0;
-    const double hz = nco_.frequency() + (afcOn() ? 0.0 : omega_ * kBaud / (2 * kPi));
+    const double hz = loops_.frequency() + (afcOn() ? 0.0 : loops_.omega() * kBaud / (2 * kPi));
     auto l = lines(order, hz, false, noise);
     int j = std::norm(l[0]) > std::norm(l[2]) ? 0 : 2;
     // (While what is decoded reads as text, only a line beside far stronger than the carrier's: a
     // sideband's text has its letters too, but a signal's own line is some hundred times the
     // lines its envelope puts beside it.)
-    const double over = afcOn() && text_.copying() ? kSidebandClear : kSidebandOver;
+    const double over = afcOn() && loops_.text().copying() ? kSidebandClear : kSidebandOver;
     bool beside = std::norm(l[std::size_t(j)]) > over * std::norm(l[1]) && std::norm(l[std::size_t(j)]) > kLineOverNoise * noise;
     sidebandVotes_ = beside ? sidebandVotes_ + 1 : 0;
     if (!beside)
-        onSideband_ = false;
+        loops_.setSideband(false);
     if (sidebandVotes_ < 2)
         return;
     sidebandVotes_ = 0;
@@ -409,7 +409,7 @@ void RxChannel::checkSideband()
         startOn(hz + (j - 1) * kBaud / order, std::arg(l[std::size_t(j)]) / order);
         replay_ = false; // (the same signal, whose text was printed as it came)
     } else {
-        onSideband_ = true;
+        loops_.setSideband(true);
     }
 }
 
@@ -418,14 +418,14 @@ double RxChannel::followed(double hz) const
     // QPSK's loops, in weak signals, can slip to the line beside the carrier (7.8 Hz off), which
     // nothing but a new search would notice: they follow a signal found by the search only so far
     // (farther drift ends in a new search).
-    if (!fresh_ && (mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted))
+    if (!fresh_ && (loops_.mode() == RxMode::Qpsk || loops_.mode() == RxMode::QpskInverted))
         hz = std::clamp(hz, foundHz_ - kQpskFollowHz, foundHz_ + kQpskFollowHz);
     // A station read holds the loops: while it is read they follow it as without AFC (where it
     // was read moves with it), and while it cannot be read (a neighbour stronger than it over
     // it, a fade) they stay within 2 Hz of where it was read last, so that no neighbour drags
     // them away and they are on it the moment it can be read again.
     if (home() && !taken()) {
-        const double hold = text_.copying() ? kFreePullHz : kHeldHz;
+        const double hold = loops_.text().copying() ? kFreePullHz : kHeldHz;
         hz = std::clamp(hz, homeHz_ - hold, homeHz_ + hold);
     } else if (parked()) {
         hz = std::clamp(hz, homeHz_ - kHeldHz, homeHz_ + kHeldHz);
@@ -456,32 +456,6 @@ bool RxChannel::besideOther(double hz, double lineHz) const
     return lineHz > 0 && std::abs(lineHz - hz) > 1 && std::abs(std::abs(lineHz - homeHz_) - kBaud / 2) > kTheirsHz;
 }
 
-void RxChannel::timingOf(double hz)
-{
-    // The symbol timing of the signal at hz: its energy through the matched filter, symbol slot
-    // by slot, over the last second mixed down from there. What the timing loop averaged before
-    // is of what the oscillator was on (another signal, or noise): at half a symbol off, a weak
-    // signal's first characters were lost while it crept over.
-    const int n = int(searchBuf_.size()), len = int(mfTaps_.size());
-    const double rel = 2 * kPi * (hz - nco_.frequency()) * kDecimation / kSampleRate;
-    std::vector<cplx> x(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        x[std::size_t(i)] = searchBuf_[std::size_t((searchPos_ + i) % n)] * std::polar(1.0, -rel * i);
-    std::array<double, kDecimatedPerSymbol> energy{};
-    std::array<int, kDecimatedPerSymbol> count{};
-    for (int i = len - 1; i < n; ++i) {
-        cplx y(0, 0);
-        for (int k = 0; k < len; ++k)
-            y += mfTaps_[std::size_t(k)] * x[std::size_t(i - (len - 1) + k)];
-        // (the newest sample of the buffer went in just before index_)
-        const auto slot = std::size_t(((index_ - n + i) % kDecimatedPerSymbol + kDecimatedPerSymbol) % kDecimatedPerSymbol);
-        energy[slot] += std::norm(y);
-        ++count[slot];
-    }
-    for (std::size_t k = 0; k < energy.size(); ++k)
-        energy_[k] = count[k] ? energy[k] / count[k] : 0.0;
-}
-
 bool RxChannel::recentIdle(double& hz, double& phase, double strength)
 {
     // The same idle measured over the last part of the buffer alone (a window that is nought
@@ -509,22 +483,22 @@ void RxChannel::startOn(double hz, double phase)
     // which keeps its phase as it is retuned: over that delay the signal turned by the difference
     // (20 Hz away a radian: past the eighth of a turn at which QPSK's decisions fall between its
     // points, and its loops took a second or more to pull in a weak reply, its first characters lost).
-    const double delay = (double(decimTaps_.size()) - 1) / 2 / kSampleRate;
-    phase = wrapPhase(phase + 2 * kPi * (foundHz_ - nco_.frequency()) * delay);
+    const double delay = loops_.delay();
+    phase = wrapPhase(phase + 2 * kPi * (foundHz_ - loops_.frequency()) * delay);
     // (The station held, found again where it was read, keeps the timing the loop has followed
     // it with: beside a strong neighbour the last second mixes in the neighbour's.)
     if (!home() || std::abs(foundHz_ - homeHz_) > kAnotherHz)
-        timingOf(foundHz_);
+        loops_.timingOf(searchBuf_, searchPos_, foundHz_);
     retune(foundHz_);
-    restart(phase);
+    loops_.restart(phase);
     replay_ = listening();
     follow();
-    acquire_ = 0; // the search measured the frequency closer than the pull would
+    loops_.stopPull(); // the search measured the frequency closer than the pull would
 }
 
 void RxChannel::acquire()
 {
-    const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
+    const bool qpsk = loops_.mode() == RxMode::Qpsk || loops_.mode() == RxMode::QpskInverted;
     double hz = 0, phase = 0, strength = 0, slowHz2 = 0, slow2 = 0, slowHz4 = 0, slow4 = 0;
     // QPSK's second-order line comes from its idle alone, which the idle's tones show better:
     // in text, noise lifts a line of its own there now and then.
@@ -666,8 +640,8 @@ void RxChannel::acquire()
     // (Listening, the loops on a signal they read, at more than noise's quality, have what is nearest
     // where the operator tuned: a neighbour calling farther away is not the reply, however little
     // farther: a line of a neighbour's envelope 3.7 Hz beyond a reply took the loops from it.)
-    if (found && listening() && !parked() && ((text_.copying() && text_.current()) || (scaled(qualitySlow_) >= kNoiseQuality && !readable_.garbage())) &&
-        std::abs(hz - setHz_) > std::abs(nco_.frequency() - setHz_) + kTheirsHz)
+    if (found && listening() && !parked() && ((loops_.text().copying() && loops_.text().current()) || (loops_.quality() >= kNoiseQuality && !loops_.readable().garbage())) &&
+        std::abs(hz - setHz_) > std::abs(loops_.frequency() - setHz_) + kTheirsHz)
         found = weak = false;
     // (A weak BPSK reply whose idle was missed puts its carrier's line under the detection level in
     // its text, though in one place block after block, where noise lifts one only now and then:
@@ -740,8 +714,8 @@ void RxChannel::acquire()
     // lasts a second or so, and beside a neighbour it is seen only now and then. Nor is a reply's
     // carrier while the loops, left by a neighbour that stopped, read noise: a weak QPSK reply's
     // line stood out in one block of two, never five running, and it was found ten seconds late.)
-    const bool nothing = listening() && !taken() && scaled(qualitySlow_) < kNothingQuality;
-    const bool moving = qpsk && !fresh_ && !(listening() && idleFound) && !nothing && std::abs(hz - nco_.frequency()) > kBaud / order + kTheirsHz;
+    const bool nothing = listening() && !taken() && loops_.quality() < kNothingQuality;
+    const bool moving = qpsk && !fresh_ && !(listening() && idleFound) && !nothing && std::abs(hz - loops_.frequency()) > kBaud / order + kTheirsHz;
     const int confirmations = candidate_.seen(found, hz) - 1; // (the blocks after the first that found it there)
     // (Listening, an idle seen again in the same place within a moment is the reply's.)
     const bool idleAgain = replyIdle_.again(listening() && idleFound, hz, idle);
@@ -774,9 +748,9 @@ void RxChannel::acquire()
     // off still passes for a line of theirs: taken, it cost a reply clicked on most of its text. So
     // does a line 14.4 Hz from loops held at the edge of the range, 0.6 Hz from a signal beyond it
     // that they follow: its envelope's line, which took them from where the reply came.)
-    const double away = std::abs(hz - nco_.frequency());
-    const bool atEdge = std::abs(nco_.frequency() - setHz_) >= afcRange_ - kEdgeHz;
-    const double sideHz = listening() && !text_.copying() && !atEdge ? kSideLineHz : kTheirsHz;
+    const double away = std::abs(hz - loops_.frequency());
+    const bool atEdge = std::abs(loops_.frequency() - setHz_) >= afcRange_ - kEdgeHz;
+    const double sideHz = listening() && !loops_.text().copying() && !atEdge ? kSideLineHz : kTheirsHz;
     const bool beside = away <= kTheirsHz || std::abs(away - kBaud / order) <= sideHz;
     // (Only a station found since he tuned can be back: with none, the loops rest where he tuned,
     // and what is found there is the reply, taken below, the squelch opening for it.)

@@ -55,8 +55,8 @@ bool RxChannel::idleSearch(double lowHz, double highHz, double& hz, double& phas
         std::nth_element(around.begin(), middle, around.end());
         return *middle / std::log(2.0);
     };
-    const double offsetLow = lowHz - nco_.frequency(), offsetHigh = highHz - nco_.frequency();
-    const double beside = besideHz - nco_.frequency();
+    const double offsetLow = lowHz - loops_.frequency(), offsetHigh = highHz - loops_.frequency();
+    const double beside = besideHz - loops_.frequency();
     int best = 0;
     double top = -1;
     for (int c = int(std::ceil(offsetLow / binHz)); c <= int(std::floor(offsetHigh / binHz)); ++c) {
@@ -114,7 +114,7 @@ bool RxChannel::idleSearch(double lowHz, double highHz, double& hz, double& phas
         return d2 < 0 ? std::clamp(0.5 * (l - r) / d2, -0.5, 0.5) : 0.0;
     };
     const double offset = (best + (vertex(best - tone) + vertex(best + tone)) / 2) * binHz;
-    hz = nco_.frequency() + offset;
+    hz = loops_.frequency() + offset;
     // The carrier's phase, now: halfway between the two tones' phases (up to half a turn, which
     // the decoders do not mind).
     auto toneAt = [&](double f) {
@@ -140,8 +140,8 @@ void RxChannel::watchForIdle()
     // the operator tuned.
     double hz = 0, phase = 0, strength = 0, weaker = 0;
     const bool found = idleSearch(setHz_ - afcRange_, setHz_ + afcRange_, hz, phase, strength, weaker) &&
-                       strength >= kClearIdle && weaker >= kBalance && std::abs(hz - nco_.frequency()) > kElsewhereHz &&
-                       !(listening() && std::abs(hz - setHz_) >= std::abs(nco_.frequency() - setHz_)) && !idleImage(hz, strength);
+                       strength >= kClearIdle && weaker >= kBalance && std::abs(hz - loops_.frequency()) > kElsewhereHz &&
+                       !(listening() && std::abs(hz - setHz_) >= std::abs(loops_.frequency() - setHz_)) && !idleImage(hz, strength);
     if (watchIdle_.again(found, hz)) { // (seen again in the same place by the next block)
         note('w');
         startOn(hz, phase);
@@ -155,20 +155,20 @@ void RxChannel::fineSearch()
     // no more than a hertz or so of a weak signal. A signal's idle shows where it is: the
     // symbols are turned by the difference, within the few hertz the receiver may pull.
     double hz = 0, phase = 0, strength = 0, weaker = 0;
-    const bool found = idleSearch(nco_.frequency() - kFreePullHz, nco_.frequency() + kFreePullHz, hz, phase, strength, weaker) &&
+    const bool found = idleSearch(loops_.frequency() - kFreePullHz, loops_.frequency() + kFreePullHz, hz, phase, strength, weaker) &&
                        strength >= kClearIdle;
     if (!watchIdle_.again(found, hz))
         return;
-    const double w = 2 * kPi * (hz - nco_.frequency()) / kBaud;
-    if (std::abs(w - omega_ - viterbi_.carrierFrequency()) < 2 * kPi * kFineHz / kBaud)
+    const double w = 2 * kPi * (hz - loops_.frequency()) / kBaud;
+    if (std::abs(w - loops_.omega() - loops_.carrierOmega()) < 2 * kPi * kFineHz / kBaud)
         return; // the decoder follows it already
-    omega_ = w;
+    loops_.setOmega(w);
     garbledFor_ = 0;
-    text_.reset(); // what the loops held before says nothing of this signal
+    loops_.forgetText(); // what the loops held before says nothing of this signal
     // The phase measured is the carrier's at the newest sample; the decoder's next symbol is
-    // a few older, and it sees the symbols turned by freePhase_.
+    // a few older, and it sees the symbols turned by the free phase.
     note('i');
-    restart(wrapPhase(phase - kPipeline * w - freePhase_));
+    loops_.restart(wrapPhase(phase - kPipeline * w - loops_.freePhase()));
 }
 
 } // namespace psk

@@ -27,16 +27,16 @@ void RxChannel::holdOrRelease(int n)
     // waits. But a weak station that a moment's dip sent searching goes on counting while it is
     // still decoded character after character and its quality reads as a signal's (the count
     // starting over at every dip, a strong neighbour could take the loops before it held them).
-    if (!searching() || (!fresh_ && text_.current() && scaled(qualitySlow_) >= kSignalQuality))
-        copiedFor_ = text_.copying() ? copiedFor_ + n : 0;
+    if (!searching() || (!fresh_ && loops_.text().current() && loops_.quality() >= kSignalQuality))
+        copiedFor_ = loops_.text().copying() ? copiedFor_ + n : 0;
     // QPSK's loops can go to a tone of a strong neighbour's idle half a symbol rate from the
     // station (it reads as a clean signal), or to a symbol rate from its text (which they then
     // read), while what the meter read last holds for seconds: the station is where they last
     // read text, nearby, and not where they stay on such a line. (BPSK's loops hold no such
     // line as firmly; where they are is where the station is read.)
-    const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
-    const bool readHere = std::abs(readHz_ - nco_.frequency()) <= kHeldHz;
-    if (copiedFor_ >= kHoldSamples && std::abs(nco_.frequency() - setHz_) <= kPlaceHz)
+    const bool qpsk = loops_.mode() == RxMode::Qpsk || loops_.mode() == RxMode::QpskInverted;
+    const bool readHere = std::abs(readHz_ - loops_.frequency()) <= kHeldHz;
+    if (copiedFor_ >= kHoldSamples && std::abs(loops_.frequency() - setHz_) <= kPlaceHz)
         holdStation();
     if (!home()) {
         quietFor_ = 0;
@@ -55,7 +55,7 @@ void RxChannel::holdOrRelease(int n)
     // only after the neighbour's closing idle had taken the loops, its next words lost.)
     if (!taken())
         takenRead_ = false;
-    else if ((qpsk && scaled(qualitySlow_) >= kReadWell) || (!qpsk && copiedFor_ >= kFirmSamples))
+    else if ((qpsk && loops_.quality() >= kReadWell) || (!qpsk && copiedFor_ >= kFirmSamples))
         takenRead_ = true;
     // (Nor is one the search has looked for that long while what the loops decode reads as no
     // text: after a neighbour beside it had taken the loops and stopped, they wandered to the edge
@@ -68,7 +68,7 @@ void RxChannel::holdOrRelease(int n)
     // tuned, and the reply was found again, by its carrier, three seconds after the neighbour
     // had stopped. BPSK's loops, beside a neighbour, wander off a reply they read nothing of.)
     const bool drowned = qpsk && taken() && takenByIdle_ && !quietAt(homeHz_);
-    unreadFor_ = taken() && ((!takenRead_ && !drowned && scaled(qualitySlow_) < kNoiseQuality) || (searching() && !text_.copying() && std::abs(nco_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
+    unreadFor_ = taken() && ((!takenRead_ && !drowned && loops_.quality() < kNoiseQuality) || (searching() && !loops_.text().copying() && std::abs(loops_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
     if (unreadFor_ >= kUnreadSamples) {
         drop();
         return;
@@ -80,12 +80,12 @@ void RxChannel::holdOrRelease(int n)
     // quality of noise, where it was read went along with the loops a hertz at a time, the hold
     // with it, and they ended 15.6 Hz from the station, on its sideband, when the neighbour stopped.)
     if (taken() || (!qpsk && reading()))
-        homeHz_ = nco_.frequency();
+        homeHz_ = loops_.frequency();
     else if (qpsk && reading() && readHere && (std::abs(readHz_ - homeHz_) <= kHomeStepHz || !image(readHz_, 4)))
         homeHz_ = readHz_;
     // (Where it has been read at a signal's quality for seconds running is where it is: moments
     // of garbage read as text a hertz off take where it was read along, not this.)
-    firmFor_ = !taken() && reading() && scaled(qualitySlow_) >= kSignalQuality ? firmFor_ + n : 0;
+    firmFor_ = !taken() && reading() && loops_.quality() >= kSignalQuality ? firmFor_ + n : 0;
     if (firmHz_ <= 0 || firmFor_ >= kFirmSamples)
         firmHz_ = homeHz_;
     // (The noise around is measured from a second of sound, and at times a quarter of it reads
@@ -117,8 +117,8 @@ void RxChannel::forgetSignal()
     // What was read of the signal before is forgotten: the text meters (they would go on reading
     // its text for seconds, and keep the search waiting), the counts of how long it was read and
     // quiet, and what the watches and the search saw of others.
-    text_.reset();
-    readable_.reset();
+    loops_.forgetText();
+    loops_.forgetReadable();
     firmHz_ = 0;
     copiedFor_ = 0;
     quietFor_ = 0;
@@ -155,9 +155,9 @@ void RxChannel::holdStation()
     // where it is (a reply taken is so from now on, and no longer left for one nearer).
     // (QPSK's loops may stay on a line beside the station, where they read nothing: it is where
     // they last read its text, nearby.)
-    const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
+    const bool qpsk = loops_.mode() == RxMode::Qpsk || loops_.mode() == RxMode::QpskInverted;
     if (!home())
-        homeHz_ = qpsk && std::abs(readHz_ - nco_.frequency()) <= kHeldHz ? readHz_ : nco_.frequency();
+        homeHz_ = qpsk && std::abs(readHz_ - loops_.frequency()) <= kHeldHz ? readHz_ : loops_.frequency();
     if (hold_ != Hold::Held)
         note('H');
     hold_ = Hold::Held;
@@ -194,7 +194,7 @@ void RxChannel::release()
     // the limit on where they may follow, they would jump there with the last second still mixed
     // at the old frequency, where a search finds an idle in whatever that leaves, and takes it for
     // the station back.)
-    if (std::abs(nco_.frequency() - homeHz_) > kAnotherHz) {
+    if (std::abs(loops_.frequency() - homeHz_) > kAnotherHz) {
         note('r');
         retune(std::clamp(homeHz_, setHz_ - afcRange_, setHz_ + afcRange_));
     }
@@ -213,7 +213,7 @@ bool RxChannel::quietAt(double hz) const
     for (int i = 0; i < n; ++i)
         spec[std::size_t(i)] = searchBuf_[std::size_t((searchPos_ + i) % n)] * searchIdleWin_[std::size_t(i)];
     fft(spec);
-    const double at = hz - nco_.frequency();
+    const double at = hz - loops_.frequency();
     std::array<double, 2> half{}; // the band's power below hz and above it
     std::array<int, 2> inHalf{};
     std::vector<double> below, above;
@@ -269,7 +269,7 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     // beyond it, was not taken, the search went to a line between the two, and the reply was lost
     // to its end. A carrier's line is placed no better, and one of a neighbour's envelope 30.3 Hz
     // off would hold the channel; BPSK's idle, beside a neighbour, is placed worse.)
-    const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
+    const bool qpsk = loops_.mode() == RxMode::Qpsk || loops_.mode() == RxMode::QpskInverted;
     if (!listening() || std::abs(hz - setHz_) > kPlaceHz + (byIdle && qpsk ? kPlacedHz : 0.0))
         return;
     note(byIdle ? 'I' : 'A');
@@ -280,7 +280,7 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     quietFor_ = 0;
     // It is read afresh: the text the loops read before (a neighbour's, copied through the
     // pause) is not this signal's, and would make it hold the channel at once.
-    text_.reset();
+    loops_.forgetText();
     copiedFor_ = 0;
     unreadFor_ = 0;
     takenRead_ = false;
@@ -366,7 +366,7 @@ void RxChannel::watchNearer()
 {
     // Following a signal farther from where the operator tuned than a few hertz: a clear idle
     // starting nearer is the reply (or the station tuned, back), and the loops move to it.
-    const double d = std::abs(nco_.frequency() - setHz_) - kNearerHz;
+    const double d = std::abs(loops_.frequency() - setHz_) - kNearerHz;
     if (d < 1)
         return;
     // (While the signal followed is read, a tone of the idle in its spectrum may be one of the
@@ -376,7 +376,7 @@ void RxChannel::watchNearer()
     // signal's idle tones, which puts a line there, unless the lines of an idle's envelope stand
     // beside it: a tone puts none.)
     double hz = 0, phase = 0, strength = 0, weaker = 0;
-    const double beside = (text_.copying() && text_.current()) || scaled(qualitySlow_) >= kSignalQuality ? nco_.frequency() : 0.0;
+    const double beside = (loops_.text().copying() && loops_.text().current()) || loops_.quality() >= kSignalQuality ? loops_.frequency() : 0.0;
     // A weak reply's idle beside a neighbour's text stands under a clear idle's level in most
     // blocks it is seen. A faint one with its own line at its carrier counts too: in BPSK with both
     // its tones clear of the spectrum of the signal followed; in QPSK seen again where a clear one
@@ -389,7 +389,7 @@ void RxChannel::watchNearer()
             return true;
         if (s < kFaintIdle || !idleLine(h))
             return false;
-        return mode_ == RxMode::Bpsk ? std::abs(h - nco_.frequency()) >= kBaud / 2 + kBesideHz : beside > 0 && nearerIdle_.near(h);
+        return loops_.mode() == RxMode::Bpsk ? std::abs(h - loops_.frequency()) >= kBaud / 2 + kBesideHz : beside > 0 && nearerIdle_.near(h);
     };
     bool found = idleSearch(setHz_ - d, setHz_ + d, hz, phase, strength, weaker, true, beside) && clear(hz, strength) &&
                  !idleImage(hz, strength);
@@ -411,8 +411,8 @@ void RxChannel::watchNearer()
     // air for long); placed by the last moments of the search buffer, where it stands clearer, and
     // decoded again from where it began.)
     bool faint = false;
-    if (!found && mode_ != RxMode::Bpsk) {
-        const double followedHz = nco_.frequency();
+    if (!found && loops_.mode() != RxMode::Bpsk) {
+        const double followedHz = loops_.frequency();
         double h = 0, p = 0, s = 0;
         const bool seen = idleSearch(setHz_ - d, setHz_ + d, h, p, s, weaker, true) && s >= kFaintIdle && idleLine(h) && !idleImage(h, s) &&
                           std::abs(h - followedHz) >= kBodyHz &&
@@ -441,7 +441,7 @@ void RxChannel::watchNearerLine(double d)
     // two): a carrier found within d of where the operator tuned, in one place for a couple of
     // seconds, is a station on the air there all the same. (Outside the spectrum of the signal
     // followed and off the places of its lines; a partner answers near where the operator tuned.)
-    const int order = mode_ == RxMode::Bpsk ? 2 : 4;
+    const int order = loops_.mode() == RxMode::Bpsk ? 2 : 4;
     // (The signal followed puts lines of its own out there, at whole steps of the symbol rate over
     // the order from its carrier, the nearer the stronger: BPSK's reach two symbol rates, QPSK's
     // fall off within one; another signal's envelope puts them a symbol rate from its carrier, far
@@ -450,15 +450,15 @@ void RxChannel::watchNearerLine(double d)
     // lines stay under a twentieth of its carrier's, in its idle a tenth: a line there as strong
     // as a fifth of it is another signal's carrier, or a line of one, that happens to fall there.)
     double ownNoise = 0;
-    const double own = std::norm(lines(order, nco_.frequency(), true, ownNoise)[1]);
+    const double own = std::norm(lines(order, loops_.frequency(), true, ownNoise)[1]);
     // (A signal followed that was not the reply and has gone, the loops reading noise, puts no
     // lines anywhere: a neighbour stopped, and the loops wandering off where it had been left the
     // reply's carrier half a symbol rate from them, passed over as one of its lines for seconds.)
-    const bool gone = !taken() && scaled(qualitySlow_) < kNothingQuality;
+    const bool gone = !taken() && loops_.quality() < kNothingQuality;
     auto followedLine = [&](double hz) {
         if (gone)
             return false;
-        const double step = kBaud / order, away = std::abs(hz - nco_.frequency()), steps = std::round(away / step);
+        const double step = kBaud / order, away = std::abs(hz - loops_.frequency()), steps = std::round(away / step);
         if (away >= (order == 2 ? kFollowedLinesHz : kBaud + kStepHz) || std::abs(away - step * steps) >= kStepHz)
             return false;
         double noise = 0;
@@ -468,7 +468,7 @@ void RxChannel::watchNearerLine(double d)
         const double p = std::norm(lines(order, hz, true, noise)[1]);
         return steps < 2 ? p <= kOverFollowed * own : p < kOwnLineShare * own;
     };
-    auto imageOf = [&](double hz) { return order == 2 ? image(hz) : image(hz, order, nco_.frequency()); };
+    auto imageOf = [&](double hz) { return order == 2 ? image(hz) : image(hz, order, loops_.frequency()); };
     double lineHz = 0, lineStrength = 0, slowHz = 0, slowStrength = 0;
     // (A weak reply's carrier beside a neighbour's text stands under the detection level in as many
     // searches as over it, though in the same place each time: found there again, a line counts at
@@ -513,7 +513,7 @@ void RxChannel::watchNearerLine(double d)
         // quarter, at a signal's quality: the stronger of those beside the one taken is kept, to
         // go to if what they decode reads as garbage.
         const double found = carrier;
-        const int away = found > nco_.frequency() ? -1 : 1; // the steps away from the signal followed
+        const int away = found > loops_.frequency() ? -1 : 1; // the steps away from the signal followed
         std::array<double, 5> power{};
         double best = -1;
         for (int i = -2; i <= 2; ++i) {
@@ -531,7 +531,7 @@ void RxChannel::watchNearerLine(double d)
         beside = carrier + (above > below ? 1 : -1) * kBaud / order;
     }
     const bool clearOver = std::norm(lines(order, carrier, true, noise)[1]) > kOverFollowed * own;
-    if (std::abs(carrier - setHz_) >= d || (!gone && !clearOver && std::abs(carrier - nco_.frequency()) < kBesideHz) || followedLine(carrier) ||
+    if (std::abs(carrier - setHz_) >= d || (!gone && !clearOver && std::abs(carrier - loops_.frequency()) < kBesideHz) || followedLine(carrier) ||
         imageOf(carrier) ||
         foreignLine(order, carrier))
         return;
@@ -565,9 +565,9 @@ void RxChannel::tryBeside()
     // line beside, and go to the other one it was told from.
     if (!taken() || replyBeside_ <= 0)
         return;
-    if (text_.copying()) {
+    if (loops_.text().copying()) {
         replyBeside_ = 0;
-    } else if (text_.garbage()) {
+    } else if (loops_.text().garbage()) {
         const double hz = std::exchange(replyBeside_, 0.0);
         if (std::abs(hz - setHz_) > kPlaceHz)
             return;

@@ -7,32 +7,6 @@
 
 namespace psk {
 using namespace tuning;
-namespace {
-
-// Weight of a sample at t (0 oldest .. 1 newest) in the acquisition buffer: a smooth rise over
-// most of it and a short fall at the end, so a signal that has only just begun already counts.
-double searchWindow(double t)
-{
-    constexpr double kFall = 0.125;
-    if (t < 1 - kFall)
-        return std::pow(std::sin(kPi / 2 * t / (1 - kFall)), 2);
-    return std::pow(std::cos(kPi / 2 * (t - (1 - kFall)) / kFall), 2);
-}
-
-} // namespace
-
-void RxChannel::initSearch()
-{
-    // The search filter: the shape of the matched filter, one symbol long (twice as wide).
-    const int taps = int(searchTaps_.size()), n = int(searchBuf_.size());
-    for (int i = 0; i < taps; ++i)
-        searchTaps_[std::size_t(i)] = 0.5 * (1 - std::cos(2 * kPi * (i + 0.5) / taps)) / (taps / 2.0);
-    for (int i = taps - 1; i < n; ++i)
-        searchWin_[std::size_t(i)] = searchWindow(double(i - taps + 1.5) / (n - taps + 1));
-    for (int i = 0; i < n; ++i)
-        searchIdleWin_[std::size_t(i)] = searchWindow((i + 0.5) / n);
-}
-
 bool RxChannel::lineSearch(int order, double& hz, double& strength, double& slowHz, double& slowStrength, double nearer, Line* place)
 {
     // Raising the baseband to the modulation order takes the modulation off and leaves a line
@@ -40,9 +14,9 @@ bool RxChannel::lineSearch(int order, double& hz, double& strength, double& slow
     // cut into bands that each pass the signal with both its idle tones but little more noise
     // (a band that saw one tone alone would take it for a carrier); each sample is normalised to
     // its own amplitude so that noise peaks do not swamp the line.
-    const int n = int(searchBuf_.size());
+    const int n = SearchBuffer::kSize;
     const double rate = double(kSampleRate) / kDecimation;
-    const int taps = int(searchTaps_.size());
+    const int taps = int(search_.taps().size());
     const int bands = 2 * int(std::ceil(afcRange_ / kSearchBandHz)) + 1;
     const bool watch = nearer > 0;
     auto& spectra = watch ? watchPower_ : order == 2 ? searchPower2_ : searchPower4_;
@@ -119,11 +93,11 @@ bool RxChannel::lineSearch(int order, double& hz, double& strength, double& slow
             cplx turn = std::polar(1.0, rel * (n - 1));
             const cplx step = std::polar(1.0, -rel);
             for (int i = 0; i < n; ++i, turn *= step)
-                x[std::size_t(i)] = searchBuf_[std::size_t((searchPos_ + i) % n)] * turn;
+                x[std::size_t(i)] = search_.at(i) * turn;
             for (int i = taps - 1; i < n; ++i) {
                 cplx z(0, 0);
                 for (int k = 0; k < taps; ++k)
-                    z += searchTaps_[std::size_t(k)] * x[std::size_t(i - k)];
+                    z += search_.taps()[std::size_t(k)] * x[std::size_t(i - k)];
                 band[i] = z;
             }
         }
@@ -137,7 +111,7 @@ bool RxChannel::lineSearch(int order, double& hz, double& strength, double& slow
             cplx p = u;
             for (int k = 1; k < order; ++k)
                 p *= u;
-            w[std::size_t(i)] = p * m * searchWin_[std::size_t(i)];
+            w[std::size_t(i)] = p * m * search_.window()[std::size_t(i)];
         }
         std::vector<cplx> spec = w;
         fft(spec);
@@ -179,26 +153,26 @@ std::array<cplx, 3> RxChannel::lines(int order, double hz, bool filtered, double
     // The line of the carrier after raising to the order, and those of the idle tones and the
     // envelope 31.25 Hz either side, over the buffer mixed down to hz (through the search filter,
     // or not); and the mean power between them, for the noise.
-    const int n = int(searchBuf_.size());
+    const int n = SearchBuffer::kSize;
     const double rate = double(kSampleRate) / kDecimation;
     const double rel = 2 * kPi * (hz - loops_.frequency()) / rate;
     std::vector<cplx> x(static_cast<std::size_t>(n)), w(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        x[std::size_t(i)] = searchBuf_[std::size_t((searchPos_ + i) % n)] * std::polar(1.0, -rel * (i - (n - 1)));
-    const int taps = filtered ? int(searchTaps_.size()) : 1;
+        x[std::size_t(i)] = search_.at(i) * std::polar(1.0, -rel * (i - (n - 1)));
+    const int taps = filtered ? int(search_.taps().size()) : 1;
     for (int i = taps - 1; i < n; ++i) {
         cplx z = x[std::size_t(i)];
         if (filtered) {
             z = 0;
             for (int k = 0; k < taps; ++k)
-                z += searchTaps_[std::size_t(k)] * x[std::size_t(i - k)];
+                z += search_.taps()[std::size_t(k)] * x[std::size_t(i - k)];
         }
         double m = std::abs(z);
         cplx u = m > 0 ? z / m : cplx(0, 0);
         cplx p = u;
         for (int k = 1; k < order; ++k)
             p *= u;
-        w[std::size_t(i)] = p * m * searchWindow((i + 0.5) / n);
+        w[std::size_t(i)] = p * m * SearchBuffer::weight((i + 0.5) / n);
     }
     auto at = [&](double offset) {
         cplx acc(0, 0);
@@ -217,13 +191,13 @@ double RxChannel::centre(int order, double hz, double& phase) const
     // order, 7.8 Hz in the fourth). In the second order the carrier is where the signal has
     // power on both sides, 15.6 Hz up and down (the idle tones; with text, the body of its
     // spectrum): beside it one of the two falls where the signal has next to none.
-    const int n = int(searchBuf_.size());
+    const int n = SearchBuffer::kSize;
     const double rate = double(kSampleRate) / kDecimation;
     auto tone = [&](double f) {
         const double w = 2 * kPi * (f - loops_.frequency()) / rate;
         cplx acc(0, 0);
         for (int i = 0; i < n; ++i)
-            acc += searchBuf_[std::size_t((searchPos_ + i) % n)] * searchWindow((i + 0.5) / n) *
+            acc += search_.at(i) * SearchBuffer::weight((i + 0.5) / n) *
                    std::polar(1.0, -w * (i - (n - 1)));
         return std::norm(acc);
     };
@@ -418,7 +392,7 @@ double RxChannel::followed(double hz) const
     // QPSK's loops, in weak signals, can slip to the line beside the carrier (7.8 Hz off), which
     // nothing but a new search would notice: they follow a signal found by the search only so far
     // (farther drift ends in a new search).
-    if (!fresh_ && (loops_.mode() == RxMode::Qpsk || loops_.mode() == RxMode::QpskInverted))
+    if (!fresh_ && loops_.qpsk())
         hz = std::clamp(hz, foundHz_ - kQpskFollowHz, foundHz_ + kQpskFollowHz);
     // A station read holds the loops: while it is read they follow it as without AFC (where it
     // was read moves with it), and while it cannot be read (a neighbour stronger than it over
@@ -463,11 +437,11 @@ bool RxChannel::recentIdle(double& hz, double& phase, double strength)
     std::array<double, 512> window{};
     const int n = int(window.size());
     for (int i = 0; i < kRecentSamples; ++i)
-        window[std::size_t(n - kRecentSamples + i)] = searchWindow((i + 0.5) / kRecentSamples);
-    std::swap(window, searchIdleWin_);
+        window[std::size_t(n - kRecentSamples + i)] = SearchBuffer::weight((i + 0.5) / kRecentSamples);
+    search_.swapIdleWindow(window);
     double h = 0, p = 0, s = 0, weaker = 0;
     const bool found = idleSearch(hz - 1, hz + 1, h, p, s, weaker);
-    std::swap(window, searchIdleWin_);
+    search_.swapIdleWindow(window);
     if (!found || s <= strength)
         return false;
     hz = h;
@@ -488,7 +462,7 @@ void RxChannel::startOn(double hz, double phase)
     // (The station held, found again where it was read, keeps the timing the loop has followed
     // it with: beside a strong neighbour the last second mixes in the neighbour's.)
     if (!home() || std::abs(foundHz_ - homeHz_) > kAnotherHz)
-        loops_.timingOf(searchBuf_, searchPos_, foundHz_);
+        loops_.timingOf(search_.ring(), search_.position(), foundHz_);
     retune(foundHz_);
     loops_.restart(phase);
     replay_ = listening();
@@ -498,7 +472,7 @@ void RxChannel::startOn(double hz, double phase)
 
 void RxChannel::acquire()
 {
-    const bool qpsk = loops_.mode() == RxMode::Qpsk || loops_.mode() == RxMode::QpskInverted;
+    const bool qpsk = loops_.qpsk();
     double hz = 0, phase = 0, strength = 0, slowHz2 = 0, slow2 = 0, slowHz4 = 0, slow4 = 0;
     // QPSK's second-order line comes from its idle alone, which the idle's tones show better:
     // in text, noise lifts a line of its own there now and then.

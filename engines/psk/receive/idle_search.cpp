@@ -13,13 +13,13 @@ using namespace tuning;
 bool RxChannel::idleSearch(double lowHz, double highHz, double& hz, double& phase, double& strength, double& weaker, bool balanced,
                            double besideHz) const
 {
-    const int n = int(searchBuf_.size());
+    const int n = SearchBuffer::kSize;
     const double rate = double(kSampleRate) / kDecimation;
     const double binHz = rate / kIdleFft;
     const int tone = int(std::lround(kBaud / 2 / binHz)); // 15.625 Hz, bins
     std::vector<cplx> spec(kIdleFft, cplx(0, 0));
     for (int i = 0; i < n; ++i)
-        spec[std::size_t(i)] = searchBuf_[std::size_t((searchPos_ + i) % n)] * searchIdleWin_[std::size_t(i)];
+        spec[std::size_t(i)] = search_.at(i) * search_.idleWindow()[std::size_t(i)];
     fft(spec);
     std::vector<double> power(kIdleFft), sum(kIdleFft + 1, 0.0);
     for (int k = 0; k < kIdleFft; ++k) {
@@ -121,7 +121,7 @@ bool RxChannel::idleSearch(double lowHz, double highHz, double& hz, double& phas
         const double w = 2 * kPi * f / rate;
         cplx acc(0, 0);
         for (int i = 0; i < n; ++i)
-            acc += searchBuf_[std::size_t((searchPos_ + i) % n)] * searchIdleWin_[std::size_t(i)] *
+            acc += search_.at(i) * search_.idleWindow()[std::size_t(i)] *
                    std::polar(1.0, -w * (i - (n - 1)));
         return acc;
     };

@@ -34,7 +34,7 @@ void RxChannel::holdOrRelease(int n)
     // read), while what the meter read last holds for seconds: the station is where they last
     // read text, nearby, and not where they stay on such a line. (BPSK's loops hold no such
     // line as firmly; where they are is where the station is read.)
-    const bool qpsk = loops_.mode() == RxMode::Qpsk || loops_.mode() == RxMode::QpskInverted;
+    const bool qpsk = loops_.qpsk();
     const bool readHere = std::abs(readHz_ - loops_.frequency()) <= kHeldHz;
     if (copiedFor_ >= kHoldSamples && std::abs(loops_.frequency() - setHz_) <= kPlaceHz)
         holdStation();
@@ -155,7 +155,7 @@ void RxChannel::holdStation()
     // where it is (a reply taken is so from now on, and no longer left for one nearer).
     // (QPSK's loops may stay on a line beside the station, where they read nothing: it is where
     // they last read its text, nearby.)
-    const bool qpsk = loops_.mode() == RxMode::Qpsk || loops_.mode() == RxMode::QpskInverted;
+    const bool qpsk = loops_.qpsk();
     if (!home())
         homeHz_ = qpsk && std::abs(readHz_ - loops_.frequency()) <= kHeldHz ? readHz_ : loops_.frequency();
     if (hold_ != Hold::Held)
@@ -205,13 +205,13 @@ bool RxChannel::quietAt(double hz) const
     // The power within a few hertz of hz against the noise around (from the weaker bins, which
     // a neighbour or two do not move). A neighbour strong enough to reach into a station's band
     // keeps it "on the air": its hold stays, as it must while the station is there.
-    const int n = int(searchBuf_.size());
-    if (sinceRetune_ < n)
+    const int n = SearchBuffer::kSize;
+    if (search_.heard() < n)
         return false;
     const double binHz = double(kSampleRate) / kDecimation / n;
     std::vector<cplx> spec(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        spec[std::size_t(i)] = searchBuf_[std::size_t((searchPos_ + i) % n)] * searchIdleWin_[std::size_t(i)];
+        spec[std::size_t(i)] = search_.at(i) * search_.idleWindow()[std::size_t(i)];
     fft(spec);
     const double at = hz - loops_.frequency();
     std::array<double, 2> half{}; // the band's power below hz and above it
@@ -269,7 +269,7 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     // beyond it, was not taken, the search went to a line between the two, and the reply was lost
     // to its end. A carrier's line is placed no better, and one of a neighbour's envelope 30.3 Hz
     // off would hold the channel; BPSK's idle, beside a neighbour, is placed worse.)
-    const bool qpsk = loops_.mode() == RxMode::Qpsk || loops_.mode() == RxMode::QpskInverted;
+    const bool qpsk = loops_.qpsk();
     if (!listening() || std::abs(hz - setHz_) > kPlaceHz + (byIdle && qpsk ? kPlacedHz : 0.0))
         return;
     note(byIdle ? 'I' : 'A');

@@ -26,9 +26,7 @@ public:
     bool afc() const override { return ch_.afcOn(); }
     void decimated(cplx z) override
     {
-        ++ch_.sinceRetune_;
-        ch_.searchBuf_[std::size_t(ch_.searchPos_)] = z;
-        ch_.searchPos_ = (ch_.searchPos_ + 1) % int(ch_.searchBuf_.size());
+        ch_.search_.push(z);
     }
     double followed(double hz) const override { return ch_.followed(hz); }
     bool muted() const override { return ch_.afcOn() && ch_.fresh_; }
@@ -92,7 +90,6 @@ void RxChannel::trace(const RxOutput& out, std::size_t charsFrom, char event)
 
 RxChannel::RxChannel() : sound_(std::size_t(std::max(kReplaySamples, kSamplesPerSymbol))), serial_(gSerial++)
 {
-    initSearch();
     loops_.retune(setHz_);
 }
 
@@ -120,8 +117,7 @@ void RxChannel::setMode(int mode)
 void RxChannel::retune(double hz)
 {
     loops_.retune(hz);
-    sinceRetune_ = 0;
-    searchBuf_.fill(cplx(0, 0)); // mixed at the old frequency
+    search_.clear();
     searchBlocks_ = 0;
     slowBlocks_ = 0;
     candidate_.reset();
@@ -151,25 +147,25 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
     if (afcOn())
         holdOrRelease(n);
     if (searching()) {
-        if (sinceRetune_ >= kSearchMinimum)
+        if (search_.heard() >= kSearchMinimum)
             acquire();
-    } else if (!afcOn() && (loops_.mode() == RxMode::Qpsk || loops_.mode() == RxMode::QpskInverted) && sinceRetune_ >= kSearchMinimum) {
+    } else if (!afcOn() && loops_.qpsk() && search_.heard() >= kSearchMinimum) {
         fineSearch();
         freeRecover(n);
     } else if (afcOn()) {
-        if (!home() && !fresh_ && sinceRetune_ >= kSearchMinimum)
+        if (!home() && !fresh_ && search_.heard() >= kSearchMinimum)
             watchNearer();
-        if (!home() && !(loops_.text().copying() && loops_.text().current()) && sinceRetune_ >= kSearchMinimum && loops_.quality() < kReadWell)
+        if (!home() && !(loops_.text().copying() && loops_.text().current()) && search_.heard() >= kSearchMinimum && loops_.quality() < kReadWell)
             watchForIdle();
     }
-    if (afcOn() && home() && (loops_.mode() == RxMode::Qpsk || loops_.mode() == RxMode::QpskInverted) && sinceRetune_ >= int(searchBuf_.size()))
+    if (afcOn() && home() && loops_.qpsk() && search_.heard() >= SearchBuffer::kSize)
         heldRecover(n);
     // (A sideband decodes as text with every bit inverted, which has its letters too: without AFC,
     // where the loops may not move anyway, and with AFC until a station holds the channel, it is
     // looked for whatever the text reads like. A sideband's garbage, read for ten seconds, would
     // hold it.)
     const bool mayMove = (!home() || taken()) && !parked();
-    if (loops_.mode() == RxMode::Bpsk && !searching() && (!afcOn() || !loops_.text().copying() || mayMove) && sinceRetune_ >= int(searchBuf_.size()) &&
+    if (loops_.mode() == RxMode::Bpsk && !searching() && (!afcOn() || !loops_.text().copying() || mayMove) && search_.heard() >= SearchBuffer::kSize &&
         ++checkBlocks_ % kSidebandBlocks == 0)
         checkSideband();
     if (std::exchange(replay_, false))

@@ -71,6 +71,7 @@
 #include "engines/psk/dsp/dsp.h"
 #include "engines/psk/receive/demodulator.h"
 #include "engines/psk/receive/rx_trace.h"
+#include "engines/psk/receive/search_buffer.h"
 #include "engines/psk/receive/sighting.h"
 #include "engines/psk/receive/tuning.h"
 
@@ -159,7 +160,6 @@ private:
     void retune(double hz);
     bool reading() const { return loops_.reading(); } // the loops read a signal now: characters of text, the loops holding it
     // Acquisition (acquisition.cpp).
-    void initSearch();
     void acquire();
     // (nearer: only lines within this of where the operator tuned, outside the spectrum of the
     // signal followed, averaged apart from the search's.)
@@ -225,12 +225,7 @@ private:
     int afcRange_ = 0;
     int afcLimit_ = 0;
 
-    int sinceRetune_ = 0;            // decimated samples mixed at the present oscillator frequency
-    std::array<cplx, 512> searchBuf_{}; // the last second at 500/s, for acquisition
-    int searchPos_ = 0;
-    std::array<double, kDecimatedPerSymbol> searchTaps_{};
-    std::array<double, 512> searchWin_{}; // the window over the filtered buffer
-    std::array<double, 512> searchIdleWin_{}; // and over the whole buffer
+    SearchBuffer search_; // the last second mixed down, for the search and the watches
     std::vector<std::vector<double>> searchPower2_, searchPower4_; // line spectra per band, averaged while searching
     std::vector<std::vector<double>> slowPower2_, slowPower4_;     // the same over a longer time
     std::vector<cplx> bandSignals_; // the search bands' filtered signals, kept between orders

@@ -72,6 +72,7 @@
 #include "engines/psk/receive/demodulator.h"
 #include "engines/psk/receive/rx_trace.h"
 #include "engines/psk/receive/search_buffer.h"
+#include "engines/psk/receive/survey.h"
 #include "engines/psk/receive/sighting.h"
 #include "engines/psk/receive/tuning.h"
 
@@ -164,31 +165,28 @@ private:
     // (nearer: only lines within this of where the operator tuned, outside the spectrum of the
     // signal followed, averaged apart from the search's.)
     // (place: also the strongest line of the search's average within kPlaceHz of where he tuned.)
-    struct Line {
-        double hz = 0, strength = 0;
-    };
     bool lineSearch(int order, double& hz, double& strength, double& slowHz, double& slowStrength, double nearer = 0, Line* place = nullptr);
-    std::array<cplx, 3> lines(int order, double hz, bool filtered, double& noise) const;
-    double centre(int order, double hz, double& phase) const;
-    // Idle search (idle_search.cpp): true when a signal's idle is seen between the frequencies;
-    // weaker: the weaker tone over the noise as a share of the stronger; balanced: only idles
-    // whose tones are both clear are looked at (one tone of another signal is passed over), and
-    // the noise around each is the median of the bins (a strong tone among them counts for none).
-    // besideHz: a signal's carrier, within whose spectrum no tone of the idle may lie.
+    // What the search's buffer shows now (survey.h), and its tests, read through it.
+    Survey survey() const { return Survey(search_, loops_.frequency(), setHz_, afcRange_, home() || listening()); }
+    std::array<cplx, 3> lines(int order, double hz, bool filtered, double& noise) const { return survey().lines(order, hz, filtered, noise); }
+    double centre(int order, double hz, double& phase) const { return survey().centre(order, hz, phase); }
     bool idleSearch(double lowHz, double highHz, double& hz, double& phase, double& strength, double& weaker,
-                    bool balanced = false, double besideHz = 0) const;
+                    bool balanced = false, double besideHz = 0) const
+    {
+        return survey().idleSearch(lowHz, highHz, hz, phase, strength, weaker, balanced, besideHz);
+    }
     void fineSearch();           // QPSK without AFC: finds a signal a few hertz off by its idle
     void watchForIdle();         // with AFC, nothing copied since tuning: another signal's idle
     void checkSideband();
-    bool image(double hz, int order = 2, double followed = 0) const; // a line there is the envelope's of a carrier a symbol rate away
-    bool beyondEnvelope(double hz) const; // a line there is one of the envelope of a signal beyond the range
+    bool image(double hz, int order = 2, double followed = 0) const { return survey().image(hz, order, followed); }
+    bool beyondEnvelope(double hz) const { return survey().beyondEnvelope(hz); }
     bool besideOther(double hz, double lineHz) const; // a carrier placed beside a line that is not the station's own
-    bool inText(double idleHz, Line carrier) const; // an idle there is a pair of lines of that carrier's text
+    bool inText(double idleHz, Line carrier) const { return survey().inText(idleHz, carrier); }
     bool recentIdle(double& hz, double& phase, double strength); // an idle just begun, placed better
-    bool idleLine(double idleHz) const; // an idle there has the line of its own that a pair of text lines has not
-    bool idleEnvelope(double idleHz) const; // and the lines of its envelope beside it, which a tone has not
-    bool ownLine(double hz) const; // a line there stronger than those a symbol rate either side
-    bool idleImage(double hz, double strength) const; // and an idle there, of an idle a symbol rate away
+    bool idleLine(double idleHz) const { return survey().idleLine(idleHz); }
+    bool idleEnvelope(double idleHz) const { return survey().idleEnvelope(idleHz); }
+    bool ownLine(double hz) const { return survey().ownLine(hz); }
+    bool idleImage(double hz, double strength) const { return survey().idleImage(hz, strength); }
     bool sharedNearer(double& hz, double& phase, double& strength, double weaker) const; // an idle sharing a tone with it, nearer where the operator tuned
     void startOn(double hz, double phase);
     double followed(double hz) const; // where AFC may take the oscillator

@@ -305,24 +305,6 @@ bool RxChannel::lostFor(int n, bool lost, bool held, int samples)
     return true;
 }
 
-bool RxChannel::stationLine(double around, double width, double& hz) const
-{
-    // QPSK's carrier within width of around: its fourth-order line (text has one as well as the
-    // idle), if it stands clear of the noise.
-    double best = 0, noise = 0;
-    int steps = 0;
-    for (double f = -width; f <= width + 1e-9; f += kRecoverStepHz, ++steps) {
-        double n4 = 0;
-        const double p = std::norm(lines(4, around + f, true, n4)[1]);
-        noise += n4;
-        if (p > best) {
-            best = p;
-            hz = around + f;
-        }
-    }
-    return best > kLineOverNoise * noise / steps;
-}
-
 void RxChannel::freeRecover(int n)
 {
     // Without AFC the operator tuned the station: a loop that a strong neighbour has dragged off

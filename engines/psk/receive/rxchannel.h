@@ -157,7 +157,7 @@ private:
     // The loops have held nothing for so long (held: they hold something now, and the count
     // starts again; neither: it stays where it is).
     bool lostFor(int n, bool lost, bool held, int samples);
-    bool stationLine(double around, double width, double& hz) const; // QPSK's carrier within width of around
+    bool stationLine(double around, double width, double& hz) const { return survey().stationLine(around, width, hz); }
     void retune(double hz);
     bool reading() const { return loops_.reading(); } // the loops read a signal now: characters of text, the loops holding it
     // Acquisition (acquisition.cpp).
@@ -207,16 +207,16 @@ private:
     // operator tuned.
     void holdOrRelease(int n);
     void drop(); // the signal taken as the reply was none
-    bool quietAt(double hz) const;    // nothing within a few hertz of hz but noise
+    bool quietAt(double hz) const { return survey().quietAt(hz); }
     void takeAsReply(double hz, bool byIdle = false); // a signal just found, nearest where the operator tuned
     void watchNearer();               // a signal starting nearer where the operator tuned
     void watchNearerLine(double d);   // by its carrier, within d of where he tuned
     void tryBeside();                 // a reply so taken that reads as garbage: the line beside
-    bool foreignLine(int order, double hz) const; // a line there is one of a far stronger signal's, whole steps away
+    bool foreignLine(int order, double hz) const { return survey().foreignLine(order, hz); }
     bool nearestIdle(double& hz, double& phase, double& strength); // the nearest idle to it within |hz - there|
     bool steadyReply(bool line, double hz, double lineHz, bool candidate); // a carrier staying in one place near where he tuned
     bool whereAnswered(double hz) const; // near enough where the operator tuned for a steady carrier to be the reply
-    bool lineOfOneBeyond(int order, double hz) const; // a line there is one of a signal beyond the range
+    bool lineOfOneBeyond(int order, double hz) const { return survey().lineOfOneBeyond(order, hz); }
 
     Demodulator loops_;
     double setHz_ = 1000;

@@ -331,4 +331,113 @@ bool Survey::beyondEnvelope(double hz) const
     return kAsStrong * std::norm(lines(2, out, true, noise)[1]) >= std::norm(lines(2, hz, true, noise)[1]);
 }
 
+bool Survey::quietAt(double hz) const
+{
+    // The power within a few hertz of hz against the noise around (from the weaker bins, which
+    // a neighbour or two do not move). A neighbour strong enough to reach into a station's band
+    // keeps it "on the air": its hold stays, as it must while the station is there.
+    const int n = SearchBuffer::kSize;
+    if (search_.heard() < n)
+        return false;
+    const double binHz = double(kSampleRate) / kDecimation / n;
+    std::vector<cplx> spec(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        spec[std::size_t(i)] = search_.at(i) * search_.idleWindow()[std::size_t(i)];
+    fft(spec);
+    const double at = hz - mixedAt_;
+    std::array<double, 2> half{}; // the band's power below hz and above it
+    std::array<int, 2> inHalf{};
+    std::vector<double> below, above;
+    for (int k = -n / 2; k < n / 2; ++k) {
+        const double f = k * binHz, p = std::norm(spec[std::size_t((k + n) % n)]);
+        if (std::abs(f - at) <= kBesideHz) {
+            half[f < at ? 0 : 1] += p;
+            ++inHalf[f < at ? 0 : 1];
+        } else if (std::abs(f - at) > kGuardHz && std::abs(f) <= kNoiseBandHz) {
+            (f < at ? below : above).push_back(p);
+        }
+    }
+    if (inHalf[0] == 0 || inHalf[1] == 0 || (below.empty() && above.empty()))
+        return false;
+    // The lower quartile: a strong neighbour's spectrum may take up half of the bins. (Noise's
+    // power is exponentially distributed: its lower quartile is ln 4/3 of its mean.) The skirts of
+    // one far stronger can reach over all the bins on its side, through whose quartile a weak
+    // station beside it read as quiet: where one side's is far over the other's, the other's.
+    auto quartile = [](std::vector<double> v) {
+        auto q = v.begin() + std::ptrdiff_t(v.size() / 4);
+        std::nth_element(v.begin(), q, v.end());
+        return *q;
+    };
+    std::vector<double> around(below);
+    around.insert(around.end(), above.begin(), above.end());
+    double lower = quartile(around);
+    if (!below.empty() && !above.empty()) {
+        const double b = quartile(below), a = quartile(above);
+        if (std::max(a, b) > kSkirtRatio * std::min(a, b))
+            lower = std::min(a, b);
+    }
+    const double noise = lower / std::log(4.0 / 3.0);
+    // A station's power lies on both sides of its carrier. A strong neighbour 40 Hz off reaches
+    // into one side with its skirts: a station that had stopped while it called was held "on the
+    // air" by it, and the reply was never listened for. Where one side is far over the other, the
+    // other's.
+    const double lowSide = half[0] / inHalf[0], highSide = half[1] / inHalf[1];
+    double band = (half[0] + half[1]) / (inHalf[0] + inHalf[1]);
+    if (std::max(lowSide, highSide) > kSideRatio * std::min(lowSide, highSide))
+        band = std::min(lowSide, highSide);
+    return band < kQuietRatio * noise;
+}
+
+bool Survey::lineOfOneBeyond(int order, double hz) const
+{
+    // A line of a signal beyond the range: the middle of the power around it lies out there, or
+    // a carrier's line stands two steps farther out, beyond the range, five times and more as
+    // strong (QPSK text's lines two steps from its carrier stand under a fifth of the carrier's).
+    // A neighbour 60 Hz off put such a line 44 Hz off, and the loops went there and printed garbage.
+    double ignored = 0;
+    if (std::abs(centre(order, hz, ignored) - setHz_) > afcRange_)
+        return true;
+    const double out = hz + (hz < setHz_ ? -kBaud / 2 : kBaud / 2);
+    if (std::abs(out - setHz_) <= afcRange_)
+        return false;
+    double noise = 0;
+    return kOwnLineShare * std::norm(lines(order, out, true, noise)[1]) >= std::norm(lines(order, hz, true, noise)[1]);
+}
+
+bool Survey::foreignLine(int order, double hz) const
+{
+    // A strong signal puts lines at whole steps of the symbol rate over the order from its carrier,
+    // farther out than those the watch knows of the signal followed: a QPSK neighbour just beyond
+    // the range, in its idle, put one five steps off, at a four-hundredth of its carrier's, in one
+    // place for seconds, and the loops left a reply they read for it. A carrier has no line
+    // twenty times its own at whole steps from it (another signal's lines fall there only by
+    // chance, and far weaker).
+    double noise = 0;
+    const double own = std::norm(lines(order, hz, true, noise)[1]);
+    const int steps = order == 2 ? kForeignSteps2 : kForeignSteps4;
+    for (int k = 2; k <= steps; ++k)
+        for (int side : {-1, 1})
+            if (std::norm(lines(order, hz + side * k * kBaud / order, true, noise)[1]) > kForeignShare * own)
+                return true;
+    return false;
+}
+
+bool Survey::stationLine(double around, double width, double& hz) const
+{
+    // QPSK's carrier within width of around: its fourth-order line (text has one as well as the
+    // idle), if it stands clear of the noise.
+    double best = 0, noise = 0;
+    int steps = 0;
+    for (double f = -width; f <= width + 1e-9; f += kRecoverStepHz, ++steps) {
+        double n4 = 0;
+        const double p = std::norm(lines(4, around + f, true, n4)[1]);
+        noise += n4;
+        if (p > best) {
+            best = p;
+            hz = around + f;
+        }
+    }
+    return best > kLineOverNoise * noise / steps;
+}
+
 } // namespace psk

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "engines/psk/receive/survey.h"
+#include "engines/psk/receive/tuning.h"
 
 using namespace psk;
+using tuning::kRecoverStepHz;
 
 namespace {
 
@@ -48,11 +50,14 @@ Survey surveyOf(const SearchBuffer& b, int afcRange = 45) { return Survey(b, kMi
 
 TEST(Survey, LineTests)
 {
-    // ownLine: stronger than the lines a symbol rate either side; image: the envelope's line of
-    // a carrier a symbol rate away, far stronger; idleLine: an idle's own line at its middle;
-    // idleEnvelope: its envelope's lines beside it, which a steady tone has not. (A clean idle's
-    // envelope lines stand a ninth of its own, under the share asked: no row for it here.)
-    enum Test { Own, Image, IdleLine, IdleEnvelope };
+    // A line's own or another's (range 30 Hz about 1000 Hz). ownLine: stronger than the lines a
+    // symbol rate either side; image: the envelope's line of a carrier a symbol rate away, far
+    // stronger; idleLine: an idle's own line at its middle; idleEnvelope: its envelope's lines
+    // beside it, which a steady tone has not (a clean idle's stand a ninth of its own, under the
+    // share asked: no row for it here); beyondEnvelope: half a symbol rate inside the range from
+    // a carrier beyond it; lineOfOneBeyond: of a signal beyond the range; foreignLine: whole
+    // steps from a carrier far stronger than it.
+    enum Test { Own, Image, IdleLine, IdleEnvelope, Envelope, OfOneBeyond, Foreign };
     struct Case {
         const char* what;
         std::vector<Signal> signals;
@@ -69,33 +74,61 @@ TEST(Survey, LineTests)
         {"an idle's middle", {{Signal::Idle, 995}}, IdleLine, 995, true},
         {"noise alone", {}, IdleLine, 995, false},
         {"a steady tone", {{Signal::Carrier, 995}}, IdleEnvelope, 995, false},
+        {"a carrier beyond the range", {{Signal::Carrier, 1040}}, Envelope, 1040 - kBaud / 2, true},
+        {"a carrier inside, nothing beyond", {{Signal::Carrier, 1024}}, Envelope, 1024, false},
+        {"inside, its outer side still inside", {{Signal::Carrier, 1010}}, Envelope, 1010 - kBaud / 2, false},
+        {"beside a carrier beyond the range", {{Signal::Carrier, 1040}}, OfOneBeyond, 1040 - kBaud / 2, true},
+        {"a carrier inside", {{Signal::Carrier, 1010}}, OfOneBeyond, 1010, false},
+        {"two steps from a strong carrier", {{Signal::Carrier, 1010}}, Foreign, 1010 - kBaud, true},
+        {"a strong carrier itself", {{Signal::Carrier, 1010}}, Foreign, 1010, false},
     };
     for (const Case& c : cases) {
         const SearchBuffer b = buffer(c.signals);
-        const Survey s = surveyOf(b);
-        const bool got = c.test == Own ? s.ownLine(c.at) : c.test == Image ? s.image(c.at) : c.test == IdleLine ? s.idleLine(c.at) : s.idleEnvelope(c.at);
+        const Survey s = surveyOf(b, 30);
+        bool got = false;
+        switch (c.test) {
+        case Own: got = s.ownLine(c.at); break;
+        case Image: got = s.image(c.at); break;
+        case IdleLine: got = s.idleLine(c.at); break;
+        case IdleEnvelope: got = s.idleEnvelope(c.at); break;
+        case Envelope: got = s.beyondEnvelope(c.at); break;
+        case OfOneBeyond: got = s.lineOfOneBeyond(2, c.at); break;
+        case Foreign: got = s.foreignLine(2, c.at); break;
+        }
         EXPECT_EQ(got, c.expected) << c.what;
     }
 }
 
-TEST(Survey, BeyondTheRange)
+TEST(Survey, QuietAndStation)
 {
-    // A line half a symbol rate inside the range from a carrier beyond it is that carrier's
-    // envelope's; one with nothing beyond it is not. (Range 30 Hz about 1000 Hz.)
+    // quietAt: nothing but noise within a few hertz (and not told before a second is heard);
+    // stationLine: a carrier's fourth-order line within the width looked over, found to the step.
     struct Case {
         const char* what;
         std::vector<Signal> signals;
-        double at;
-        bool expected;
+        bool quiet;
+        bool station;
+        double stationHz;
     } cases[] = {
-        {"a carrier beyond the range", {{Signal::Carrier, 1040}}, 1040 - kBaud / 2, true},
-        {"a carrier inside, nothing beyond", {{Signal::Carrier, 1024}}, 1024, false},
-        {"inside, its outer side still inside", {{Signal::Carrier, 1010}}, 1010 - kBaud / 2, false},
+        {"noise alone", {}, true, false, 0},
+        {"a carrier", {{Signal::Carrier, 1003}}, false, true, 1003},
+        {"an idle", {{Signal::Idle, 1001}}, false, true, 1001},
+        {"a carrier 40 Hz off", {{Signal::Carrier, 1040}}, true, false, 0},
     };
     for (const Case& c : cases) {
         const SearchBuffer b = buffer(c.signals);
-        EXPECT_EQ(surveyOf(b, 30).beyondEnvelope(c.at), c.expected) << c.what;
+        const Survey s = surveyOf(b);
+        EXPECT_EQ(s.quietAt(1000), c.quiet) << c.what;
+        double hz = 0;
+        EXPECT_EQ(s.stationLine(1000, 5, hz), c.station) << c.what;
+        if (c.station) {
+            EXPECT_NEAR(hz, c.stationHz, kRecoverStepHz) << c.what;
+        }
     }
+    SearchBuffer half;
+    for (int i = 0; i < SearchBuffer::kSize / 2; ++i)
+        half.push(cplx(1e-3, 0));
+    EXPECT_FALSE(surveyOf(half).quietAt(1000)) << "half a second heard";
 }
 
 TEST(Survey, IdleSearch)
@@ -120,7 +153,8 @@ TEST(Survey, IdleSearch)
         double hz = 0, phase = 0, strength = 0, weaker = 0;
         const bool found = surveyOf(b).idleSearch(c.low, c.high, hz, phase, strength, weaker);
         EXPECT_EQ(found, c.found) << c.what;
-        if (c.found && found)
+        if (c.found && found) {
             EXPECT_NEAR(hz, c.hz, 0.5) << c.what;
+        }
     }
 }

@@ -158,3 +158,41 @@ TEST(Survey, IdleSearch)
         }
     }
 }
+
+TEST(Survey, WhoseIdle)
+{
+    // An idle found that is another signal's: inText, a pair of lines of a strong carrier's text
+    // (in the body of its spectrum, or beside it with next to no line of its own: an idle as
+    // strong as the carrier 12 Hz from it has too little in the second order, and is taken for
+    // text); idleImage, the image of a stronger idle a symbol rate away (whose tone it shares).
+    enum Test { InText, Image };
+    struct Case {
+        const char* what;
+        std::vector<Signal> signals;
+        Test test;
+        double at;
+        Line carrier; // inText's
+        bool expected;
+    } cases[] = {
+        {"in the body of a strong carrier's text", {{Signal::Carrier, 1010}}, InText, 1015, {1010, 100}, true},
+        {"beside it, no line of its own", {{Signal::Carrier, 1010}}, InText, 1022, {1010, 100}, true},
+        {"beside it, a stronger idle with its own line", {{Signal::Carrier, 1010, 0.3}, {Signal::Idle, 1022}}, InText, 1022, {1010, 100}, false},
+        {"the carrier too weak to have text", {{Signal::Carrier, 1010}}, InText, 1015, {1010, 5}, false},
+        {"a symbol rate from the carrier", {{Signal::Carrier, 1010}}, InText, 1010 + kBaud, {1010, 100}, false},
+        {"a symbol rate from a stronger idle", {{Signal::Idle, 1000}}, Image, 1000 + kBaud, {}, true},
+        {"the idle itself", {{Signal::Idle, 1000}}, Image, 1000, {}, false},
+    };
+    for (const Case& c : cases) {
+        const SearchBuffer b = buffer(c.signals);
+        const Survey s = surveyOf(b);
+        bool got = false;
+        if (c.test == InText) {
+            got = s.inText(c.at, c.carrier);
+        } else {
+            double hz = 0, phase = 0, strength = 0, weaker = 0;
+            s.idleSearch(c.at - tuning::kOwnIdleHz, c.at + tuning::kOwnIdleHz, hz, phase, strength, weaker);
+            got = s.idleImage(c.at, strength);
+        }
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}

@@ -70,6 +70,7 @@
 #include "engines/psk/coding/varicode.h"
 #include "engines/psk/dsp/dsp.h"
 #include "engines/psk/receive/demodulator.h"
+#include "engines/psk/receive/line_spectra.h"
 #include "engines/psk/receive/rx_trace.h"
 #include "engines/psk/receive/search_buffer.h"
 #include "engines/psk/receive/survey.h"
@@ -162,10 +163,12 @@ private:
     bool reading() const { return loops_.reading(); } // the loops read a signal now: characters of text, the loops holding it
     // Acquisition (acquisition.cpp).
     void acquire();
-    // (nearer: only lines within this of where the operator tuned, outside the spectrum of the
-    // signal followed, averaged apart from the search's.)
-    // (place: also the strongest line of the search's average within kPlaceHz of where he tuned.)
-    bool lineSearch(int order, double& hz, double& strength, double& slowHz, double& slowStrength, double nearer = 0, Line* place = nullptr);
+    // The strongest line in the search's spectra (line_spectra.h), this block's added to them.
+    bool lineSearch(int order, double& hz, double& strength, double& slowHz, double& slowStrength, double nearer = 0, Line* place = nullptr)
+    {
+        return spectra_.search(search_, loops_.frequency(), setHz_, afcRange_, nearer > 0 ? watchBlocks_ : searchBlocks_, slowBlocks_, order,
+                               hz, strength, slowHz, slowStrength, nearer, place);
+    }
     // What the search's buffer shows now (survey.h), and its tests, read through it.
     Survey survey() const { return Survey(search_, loops_.frequency(), setHz_, afcRange_, home() || listening()); }
     std::array<cplx, 3> lines(int order, double hz, bool filtered, double& noise) const { return survey().lines(order, hz, filtered, noise); }
@@ -224,9 +227,7 @@ private:
     int afcLimit_ = 0;
 
     SearchBuffer search_; // the last second mixed down, for the search and the watches
-    std::vector<std::vector<double>> searchPower2_, searchPower4_; // line spectra per band, averaged while searching
-    std::vector<std::vector<double>> slowPower2_, slowPower4_;     // the same over a longer time
-    std::vector<cplx> bandSignals_; // the search bands' filtered signals, kept between orders
+    LineSpectra spectra_; // the search's line spectra, its long average and the watch's
     int searchBlocks_ = 0;
     int slowBlocks_ = 0;             // blocks in the long average (kept from search to search)
     int checkBlocks_ = 0;
@@ -243,8 +244,7 @@ private:
     Sighting replyIdle_{tuning::kSightingBlocks};  // and the search while listening for the reply
     Sighting faintReply_{tuning::kSightingBlocks}; // and a faint one it saw
     SteadyLine nearerLine_;     // a carrier the watch found nearer
-    std::vector<std::vector<double>> watchPower_; // the watch's line spectra per band
-    int watchBlocks_ = 0;       // blocks in them
+    int watchBlocks_ = 0;       // blocks in the watch's line spectra
     double replyBeside_ = 0;    // QPSK: the line beside the one taken as the reply's carrier
     Hold hold_ = Hold::Open;
     double homeHz_ = 0;     // where the station holding the channel was read last

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "engines/psk/receive/line_spectra.h"
 #include "engines/psk/receive/survey.h"
 #include "engines/psk/receive/tuning.h"
 
@@ -99,66 +100,6 @@ TEST(Survey, LineTests)
     }
 }
 
-TEST(Survey, QuietAndStation)
-{
-    // quietAt: nothing but noise within a few hertz (and not told before a second is heard);
-    // stationLine: a carrier's fourth-order line within the width looked over, found to the step.
-    struct Case {
-        const char* what;
-        std::vector<Signal> signals;
-        bool quiet;
-        bool station;
-        double stationHz;
-    } cases[] = {
-        {"noise alone", {}, true, false, 0},
-        {"a carrier", {{Signal::Carrier, 1003}}, false, true, 1003},
-        {"an idle", {{Signal::Idle, 1001}}, false, true, 1001},
-        {"a carrier 40 Hz off", {{Signal::Carrier, 1040}}, true, false, 0},
-    };
-    for (const Case& c : cases) {
-        const SearchBuffer b = buffer(c.signals);
-        const Survey s = surveyOf(b);
-        EXPECT_EQ(s.quietAt(1000), c.quiet) << c.what;
-        double hz = 0;
-        EXPECT_EQ(s.stationLine(1000, 5, hz), c.station) << c.what;
-        if (c.station) {
-            EXPECT_NEAR(hz, c.stationHz, kRecoverStepHz) << c.what;
-        }
-    }
-    SearchBuffer half;
-    for (int i = 0; i < SearchBuffer::kSize / 2; ++i)
-        half.push(cplx(1e-3, 0));
-    EXPECT_FALSE(surveyOf(half).quietAt(1000)) << "half a second heard";
-}
-
-TEST(Survey, IdleSearch)
-{
-    // An idle is found where its carrier is, to a fraction of a hertz; a steady carrier, noise
-    // alone and an idle outside the frequencies looked between are not.
-    struct Case {
-        const char* what;
-        std::vector<Signal> signals;
-        double low, high;
-        bool found;
-        double hz;
-    } cases[] = {
-        {"an idle", {{Signal::Idle, 1007.3}}, 970, 1030, true, 1007.3},
-        {"an idle below", {{Signal::Idle, 981.6}}, 970, 1030, true, 981.6},
-        {"a steady carrier", {{Signal::Carrier, 1007.3}}, 970, 1030, false, 0},
-        {"noise alone", {}, 970, 1030, false, 0},
-        {"an idle outside", {{Signal::Idle, 1007.3}}, 970, 1000, false, 0},
-    };
-    for (const Case& c : cases) {
-        const SearchBuffer b = buffer(c.signals);
-        double hz = 0, phase = 0, strength = 0, weaker = 0;
-        const bool found = surveyOf(b).idleSearch(c.low, c.high, hz, phase, strength, weaker);
-        EXPECT_EQ(found, c.found) << c.what;
-        if (c.found && found) {
-            EXPECT_NEAR(hz, c.hz, 0.5) << c.what;
-        }
-    }
-}
-
 TEST(Survey, WhoseIdle)
 {
     // An idle found that is another signal's: inText, a pair of lines of a strong carrier's text
@@ -195,4 +136,82 @@ TEST(Survey, WhoseIdle)
         }
         EXPECT_EQ(got, c.expected) << c.what;
     }
+}
+
+TEST(Survey, Searches)
+{
+    // What each search finds, and where (the range 45 Hz about 1000 Hz, the oscillator there):
+    // the idle search between two frequencies, to half a hertz; the line search, a carrier's line
+    // clear of the noise (over tuning::kLineDetect) to 0.3 Hz, in the second order and the
+    // fourth, and the watch's (nearer) only within its reach of where he tuned; stationLine, a
+    // carrier's fourth-order line within 5 Hz, to the step it looks in.
+    enum Kind { Idle, Lines, Station };
+    struct Case {
+        const char* what;
+        std::vector<Signal> signals;
+        Kind kind;
+        double low, high; // Idle: between; Lines: the order, the watch's reach (0: none)
+        bool found;
+        double hz;
+    } cases[] = {
+        {"an idle", {{Signal::Idle, 1007.3}}, Idle, 970, 1030, true, 1007.3},
+        {"an idle below", {{Signal::Idle, 981.6}}, Idle, 970, 1030, true, 981.6},
+        {"a steady carrier, no idle", {{Signal::Carrier, 1007.3}}, Idle, 970, 1030, false, 0},
+        {"noise alone, no idle", {}, Idle, 970, 1030, false, 0},
+        {"an idle outside", {{Signal::Idle, 1007.3}}, Idle, 970, 1000, false, 0},
+        {"a carrier's line", {{Signal::Carrier, 1023.4}}, Lines, 2, 0, true, 1023.4},
+        {"a carrier's line below, fourth order", {{Signal::Carrier, 968.2}}, Lines, 4, 0, true, 968.2},
+        {"noise alone, no line", {}, Lines, 2, 0, false, 0},
+        {"a carrier, the watch within 30 Hz", {{Signal::Carrier, 1023.4}}, Lines, 2, 30, true, 1023.4},
+        {"a carrier beyond the watch's 20 Hz", {{Signal::Carrier, 1023.4}}, Lines, 2, 20, false, 0},
+        {"a station's carrier", {{Signal::Carrier, 1003}}, Station, 0, 0, true, 1003},
+        {"a station's idle", {{Signal::Idle, 1001}}, Station, 0, 0, true, 1001},
+        {"noise alone, no station", {}, Station, 0, 0, false, 0},
+        {"a carrier 40 Hz off, no station", {{Signal::Carrier, 1040}}, Station, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        const SearchBuffer b = buffer(c.signals);
+        const Survey s = surveyOf(b);
+        double hz = 0, phase = 0, strength = 0, weaker = 0, slowHz = 0, slow = 0;
+        bool found = false;
+        double near = 0.5;
+        if (c.kind == Idle) {
+            found = s.idleSearch(c.low, c.high, hz, phase, strength, weaker);
+        } else if (c.kind == Lines) {
+            LineSpectra spectra;
+            spectra.search(b, kMixedAt, kMixedAt, 45, 0, 0, int(c.low), hz, strength, slowHz, slow, c.high);
+            found = strength >= tuning::kLineDetect;
+            near = 0.3;
+        } else {
+            found = s.stationLine(kMixedAt, 5, hz);
+            near = kRecoverStepHz;
+        }
+        EXPECT_EQ(found, c.found) << c.what;
+        if (c.found && found) {
+            EXPECT_NEAR(hz, c.hz, near) << c.what;
+        }
+    }
+}
+
+TEST(Survey, Quiet)
+{
+    // Nothing but noise within a few hertz of 1000 Hz; not told before a second is heard.
+    const struct {
+        const char* what;
+        std::vector<Signal> signals;
+        bool quiet;
+    } cases[] = {
+        {"noise alone", {}, true},
+        {"a carrier", {{Signal::Carrier, 1003}}, false},
+        {"an idle", {{Signal::Idle, 1001}}, false},
+        {"a carrier 40 Hz off", {{Signal::Carrier, 1040}}, true},
+    };
+    for (const auto& c : cases) {
+        const SearchBuffer b = buffer(c.signals);
+        EXPECT_EQ(surveyOf(b).quietAt(kMixedAt), c.quiet) << c.what;
+    }
+    SearchBuffer half;
+    for (int i = 0; i < SearchBuffer::kSize / 2; ++i)
+        half.push(cplx(1e-3, 0));
+    EXPECT_FALSE(surveyOf(half).quietAt(kMixedAt)) << "half a second heard";
 }

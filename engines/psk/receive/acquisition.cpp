@@ -7,317 +7,6 @@
 
 namespace psk {
 using namespace tuning;
-namespace {
-
-// Weight of a sample at t (0 oldest .. 1 newest) in the acquisition buffer: a smooth rise over
-// most of it and a short fall at the end, so a signal that has only just begun already counts.
-double searchWindow(double t)
-{
-    constexpr double kFall = 0.125;
-    if (t < 1 - kFall)
-        return std::pow(std::sin(kPi / 2 * t / (1 - kFall)), 2);
-    return std::pow(std::cos(kPi / 2 * (t - (1 - kFall)) / kFall), 2);
-}
-
-} // namespace
-
-void RxChannel::initSearch()
-{
-    // The search filter: the shape of the matched filter, one symbol long (twice as wide).
-    const int taps = int(searchTaps_.size()), n = int(searchBuf_.size());
-    for (int i = 0; i < taps; ++i)
-        searchTaps_[std::size_t(i)] = 0.5 * (1 - std::cos(2 * kPi * (i + 0.5) / taps)) / (taps / 2.0);
-    for (int i = taps - 1; i < n; ++i)
-        searchWin_[std::size_t(i)] = searchWindow(double(i - taps + 1.5) / (n - taps + 1));
-    for (int i = 0; i < n; ++i)
-        searchIdleWin_[std::size_t(i)] = searchWindow((i + 0.5) / n);
-}
-
-bool RxChannel::lineSearch(int order, double& hz, double& strength, double& slowHz, double& slowStrength, double nearer, Line* place)
-{
-    // Raising the baseband to the modulation order takes the modulation off and leaves a line
-    // at order times the frequency error, wherever the signal is in the data. The AFC range is
-    // cut into bands that each pass the signal with both its idle tones but little more noise
-    // (a band that saw one tone alone would take it for a carrier); each sample is normalised to
-    // its own amplitude so that noise peaks do not swamp the line.
-    const int n = int(searchBuf_.size());
-    const double rate = double(kSampleRate) / kDecimation;
-    const int taps = int(searchTaps_.size());
-    const int bands = 2 * int(std::ceil(afcRange_ / kSearchBandHz)) + 1;
-    const bool watch = nearer > 0;
-    auto& spectra = watch ? watchPower_ : order == 2 ? searchPower2_ : searchPower4_;
-    const int averaged = watch ? watchBlocks_ : searchBlocks_;
-    spectra.resize(std::size_t(bands));
-    const int side = int(std::lround(kBaud / (rate / n))); // envelope lines, bins away
-    auto& slowSpectra = order == 2 ? slowPower2_ : slowPower4_;
-    slowSpectra.resize(std::size_t(bands));
-    struct Found {
-        bool any = false;
-        double hz = 0, strength = 0, lines = 0;
-    } fast, slowFound, placed;
-    // The strongest line within a band's part of the range (and within `within` of where the
-    // operator tuned), if stronger than the best so far.
-    auto peak = [&](const std::vector<double>& power, double centre, Found& found, double within = 0) {
-        int best = -1;
-        double top = 0;
-        for (int k = 0; k < n; ++k) {
-            int kk = k < n / 2 ? k : k - n;
-            double f = kk * rate / n / order;
-            if (std::abs(f) > kSearchBandHz / 2 + 0.5 || std::abs(centre + f - setHz_) > afcRange_)
-                continue;
-            if (watch && (std::abs(centre + f - setHz_) >= nearer || std::abs(centre + f - nco_.frequency()) < kBesideHz))
-                continue;
-            if (within > 0 && std::abs(centre + f - setHz_) > within)
-                continue;
-            if (power[std::size_t(k)] > top) {
-                top = power[std::size_t(k)];
-                best = k;
-            }
-        }
-        if (best < 0)
-            return;
-        // The symbol-rate envelope adds weaker lines 31.25 Hz either side of the strongest;
-        // they count towards its strength, against the noise of the bins around them.
-        double noise = 0;
-        int count = 0;
-        for (int d = -3 * side / 2; d <= 3 * side / 2; ++d) {
-            if (std::abs(d) <= 2 || std::abs(std::abs(d) - side) <= 2)
-                continue;
-            noise += power[std::size_t((best + d + n) % n)];
-            ++count;
-        }
-        noise /= count;
-        if (noise <= 0)
-            return;
-        // The band that holds the signal in its middle passes it best: the strongest line in
-        // power decides between bands (a band that holds the signal near its edge has less
-        // noise too, so the ratio would favour it).
-        double lines = top + power[std::size_t((best + side) % n)] + power[std::size_t((best - side + n) % n)];
-        if (found.any && lines <= found.lines)
-            return;
-        found.any = true;
-        found.lines = lines;
-        found.strength = lines / noise;
-        // Finer: the peak of a parabola through the log power of the three bins.
-        auto at = [&](int k) { return std::log(power[std::size_t((k + n) % n)] + 1e-30); };
-        double l = at(best - 1), c = at(best), r = at(best + 1);
-        double d2 = l - 2 * c + r;
-        double frac = d2 < 0 ? std::clamp(0.5 * (l - r) / d2, -0.5, 0.5) : 0.0;
-        double offset = ((best < n / 2 ? best : best - n) + frac) * rate / n; // of the line, Hz
-        found.hz = centre + offset / order;
-    };
-    // The bands' filtered signals are made with the second order and kept for the fourth.
-    const bool fresh = order == 2 || watch || bandSignals_.size() != std::size_t(bands * n);
-    if (fresh)
-        bandSignals_.assign(std::size_t(bands * n), cplx(0, 0));
-    std::vector<cplx> x(static_cast<std::size_t>(n)), w(static_cast<std::size_t>(n));
-    for (int b = 0; b < bands; ++b) {
-        const double centre = setHz_ + (b - bands / 2) * kSearchBandHz;
-        cplx* band = &bandSignals_[std::size_t(b * n)];
-        if (fresh) {
-            const double rel = 2 * kPi * (centre - nco_.frequency()) / rate;
-            cplx turn = std::polar(1.0, rel * (n - 1));
-            const cplx step = std::polar(1.0, -rel);
-            for (int i = 0; i < n; ++i, turn *= step)
-                x[std::size_t(i)] = searchBuf_[std::size_t((searchPos_ + i) % n)] * turn;
-            for (int i = taps - 1; i < n; ++i) {
-                cplx z(0, 0);
-                for (int k = 0; k < taps; ++k)
-                    z += searchTaps_[std::size_t(k)] * x[std::size_t(i - k)];
-                band[i] = z;
-            }
-        }
-        std::fill(w.begin(), w.end(), cplx(0, 0));
-        for (int i = taps - 1; i < n; ++i) {
-            const cplx z = band[i];
-            double m = std::abs(z);
-            if (m <= 0)
-                continue;
-            cplx u = z / m;
-            cplx p = u;
-            for (int k = 1; k < order; ++k)
-                p *= u;
-            w[std::size_t(i)] = p * m * searchWin_[std::size_t(i)];
-        }
-        std::vector<cplx> spec = w;
-        fft(spec);
-        // Averaged over the blocks searched since tuning, so noise bins vary less; and over many
-        // more, for a weak signal whose line stands out only in a long average.
-        auto& power = spectra[std::size_t(b)];
-        auto& slow = slowSpectra[std::size_t(b)];
-        if (power.size() != std::size_t(n))
-            power.assign(std::size_t(n), 0.0);
-        if (slow.size() != std::size_t(n))
-            slow.assign(std::size_t(n), 0.0);
-        const double slowWeight = std::max(1.0 / (slowBlocks_ + 1), kSlowAverage);
-        for (int k = 0; k < n; ++k) {
-            const double e = std::norm(spec[std::size_t(k)]);
-            double& p = power[std::size_t(k)];
-            p = averaged == 0 ? e : p + kSearchAverage * (e - p);
-            if (watch)
-                continue;
-            double& q = slow[std::size_t(k)];
-            q = slowBlocks_ == 0 ? e : q + slowWeight * (e - q);
-        }
-        peak(power, centre, fast);
-        if (place)
-            peak(power, centre, placed, kPlaceHz + 1);
-        if (!watch)
-            peak(slow, centre, slowFound);
-    }
-    if (place)
-        *place = {placed.hz, placed.strength};
-    hz = fast.hz;
-    strength = fast.strength;
-    slowHz = slowFound.hz;
-    slowStrength = slowFound.strength;
-    return fast.any;
-}
-
-std::array<cplx, 3> RxChannel::lines(int order, double hz, bool filtered, double& noise) const
-{
-    // The line of the carrier after raising to the order, and those of the idle tones and the
-    // envelope 31.25 Hz either side, over the buffer mixed down to hz (through the search filter,
-    // or not); and the mean power between them, for the noise.
-    const int n = int(searchBuf_.size());
-    const double rate = double(kSampleRate) / kDecimation;
-    const double rel = 2 * kPi * (hz - nco_.frequency()) / rate;
-    std::vector<cplx> x(static_cast<std::size_t>(n)), w(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        x[std::size_t(i)] = searchBuf_[std::size_t((searchPos_ + i) % n)] * std::polar(1.0, -rel * (i - (n - 1)));
-    const int taps = filtered ? int(searchTaps_.size()) : 1;
-    for (int i = taps - 1; i < n; ++i) {
-        cplx z = x[std::size_t(i)];
-        if (filtered) {
-            z = 0;
-            for (int k = 0; k < taps; ++k)
-                z += searchTaps_[std::size_t(k)] * x[std::size_t(i - k)];
-        }
-        double m = std::abs(z);
-        cplx u = m > 0 ? z / m : cplx(0, 0);
-        cplx p = u;
-        for (int k = 1; k < order; ++k)
-            p *= u;
-        w[std::size_t(i)] = p * m * searchWindow((i + 0.5) / n);
-    }
-    auto at = [&](double offset) {
-        cplx acc(0, 0);
-        for (int i = 0; i < n; ++i)
-            acc += w[std::size_t(i)] * std::polar(1.0, -2 * kPi * offset * (i - (n - 1)) / rate);
-        return acc;
-    };
-    noise = (std::norm(at(-1.5 * kBaud)) + std::norm(at(-0.5 * kBaud)) + std::norm(at(0.5 * kBaud)) +
-             std::norm(at(1.5 * kBaud))) / 4;
-    return {at(-kBaud), at(0), at(kBaud)};
-}
-
-double RxChannel::centre(int order, double hz, double& phase) const
-{
-    // A band search can find a line beside the carrier's first (15.6 Hz off in the second
-    // order, 7.8 Hz in the fourth). In the second order the carrier is where the signal has
-    // power on both sides, 15.6 Hz up and down (the idle tones; with text, the body of its
-    // spectrum): beside it one of the two falls where the signal has next to none.
-    const int n = int(searchBuf_.size());
-    const double rate = double(kSampleRate) / kDecimation;
-    auto tone = [&](double f) {
-        const double w = 2 * kPi * (f - nco_.frequency()) / rate;
-        cplx acc(0, 0);
-        for (int i = 0; i < n; ++i)
-            acc += searchBuf_[std::size_t((searchPos_ + i) % n)] * searchWindow((i + 0.5) / n) *
-                   std::polar(1.0, -w * (i - (n - 1)));
-        return std::norm(acc);
-    };
-    double best = -1, found = hz;
-    if (order == 4) {
-        // QPSK text has power at its carrier, and its lines beside, up to two steps off, stand as
-        // high as the carrier's: of the line and those two steps either side, the one nearest the
-        // middle of the power around (found again from there).
-        double middle = hz;
-        for (int pass = 0; pass < 2; ++pass) {
-            double sum = 0, moment = 0;
-            for (double f = -kCentreHz; f <= kCentreHz; f += 1.0) {
-                const double p = tone(middle + f);
-                sum += p;
-                moment += p * f;
-            }
-            middle += sum > 0 ? moment / sum : 0.0;
-        }
-        const double step = kBaud / order;
-        found = hz + step * std::clamp(std::round((middle - hz) / step), -kCentreSteps, kCentreSteps);
-    } else {
-        for (int j = -1; j <= 1; ++j) {
-            const double c = hz + j * kBaud / order;
-            const double both = std::min(tone(c - kBaud / 2), tone(c + kBaud / 2));
-            if (both > best) {
-                best = both;
-                found = c;
-            }
-        }
-    }
-    double noise = 0;
-    phase = std::arg(lines(order, found, true, noise)[1]) / order;
-    return found;
-}
-
-bool RxChannel::inText(double idleHz, Line carrier) const
-{
-    // A strong signal's text, a second of it, puts lines all over its spectrum, at times two of
-    // them 31 Hz apart as clear as an idle's tones. An idle's reversals put a line at its carrier
-    // in the second order, as strong as the lines its envelope puts beside it (the search may
-    // have found one of those); a pair of text lines puts next to nothing there, against the
-    // carrier of the text it lies in. So a pair with a tone inside the spectrum of the strongest
-    // carrier found and little line of its own is that text. (Not the idle of a station a symbol
-    // rate from that carrier: it shares one tone with its idle.)
-    // The strongest line in the range can be one beside the carrier of a signal just beyond it:
-    // its text lies about that carrier. (A weak reply 40 Hz off, beside a neighbour 18 Hz beyond
-    // it and the range, had its idle 2.3 Hz from the neighbour's line, in the body of the text
-    // that line was taken for: it was found only as the neighbour stopped, half a minute late.)
-    if (carrier.strength >= kLineDetect) {
-        double phase = 0;
-        const double centred = centre(2, carrier.hz, phase);
-        if (std::abs(centred - carrier.hz) > 1 && std::abs(centred - setHz_) > afcRange_)
-            carrier.hz = centred;
-    }
-    const double apart = std::abs(idleHz - carrier.hz);
-    if (carrier.strength < kLineDetect || apart <= kShareHz || std::abs(apart - kBaud) < kShareHz ||
-        std::min(std::abs(apart - kBaud / 2), apart + kBaud / 2) >= kBesideHz)
-        return false;
-    // (A pair with its middle in the body of that text is its: the text's power there lifts a
-    // line at its middle as well.)
-    if (apart < kBodyHz)
-        return true;
-    double noise = 0;
-    const double own = std::norm(lines(2, idleHz, true, noise)[1]);
-    return own < kOwnIdleLine * std::norm(lines(2, carrier.hz, true, noise)[1]);
-}
-
-bool RxChannel::idleLine(double idleHz) const
-{
-    // An idle's reversals put a line at its carrier in the second order; a pair of text lines
-    // puts no more there than the noise between the lines around.
-    double noise = 0;
-    return std::norm(lines(2, idleHz, true, noise)[1]) >= kIdleLineNoise * noise;
-}
-
-bool RxChannel::ownLine(double hz) const
-{
-    // An idle's line, not that of a pair made of one tone of a signal a symbol rate away and what
-    // lies beyond that tone: the carrier of such a signal puts a stronger line there. (A reply's
-    // lower tone and the noise beyond it, seen as an idle once, took the loops 31 Hz from it.)
-    double noise = 0;
-    const double own = std::norm(lines(2, hz, true, noise)[1]);
-    return std::norm(lines(2, hz - kBaud, true, noise)[1]) < own && std::norm(lines(2, hz + kBaud, true, noise)[1]) < own;
-}
-
-bool RxChannel::idleEnvelope(double idleHz) const
-{
-    // An idle's reversals shape its envelope at the symbol rate: in the second order its line
-    // has lines a symbol rate either side. A steady tone's has none.
-    double noise = 0;
-    const auto l = lines(2, idleHz, true, noise);
-    return std::min(std::norm(l[0]), std::norm(l[2])) >= kEnvelopeShare * std::norm(l[1]);
-}
-
 bool RxChannel::sharedNearer(double& hz, double& phase, double& strength, double weaker) const
 {
     // Two idles a symbol rate apart share a tone: a reply's, and a pair of its other tone and a
@@ -339,44 +28,6 @@ bool RxChannel::sharedNearer(double& hz, double& phase, double& strength, double
     return true;
 }
 
-bool RxChannel::idleImage(double hz, double strength) const
-{
-    // The same for an idle: a stronger idle a symbol rate away (its tones and the weaker ones
-    // beyond them make a pair here). Of a signal just beyond the range only one tone is here, and
-    // the other is noise, or that signal's faint third-order product: an idle a symbol rate away
-    // whose weaker tone is far stronger than the weaker here is the one these tones belong to.
-    // (Two stations a symbol rate apart share a tone, and each has its other one as strong.)
-    double h = 0, p = 0, own = 0, ownWeaker = 0;
-    idleSearch(hz - kOwnIdleHz, hz + kOwnIdleHz, h, p, own, ownWeaker);
-    const double weakerTone = own * ownWeaker / (1 + ownWeaker);
-    for (double side : {-kBaud, kBaud}) {
-        double s = 0, w = 0;
-        idleSearch(hz + side - 1, hz + side + 1, h, p, s, w);
-        if (s > kImage * strength || (w >= kImageBalance && s * w / (1 + w) > kImageTone * weakerTone))
-            return true;
-    }
-    return false;
-}
-
-bool RxChannel::image(double hz, int order, double followed) const
-{
-    // A signal's envelope puts lines a symbol rate either side of its carrier's (in the second
-    // order; 31 Hz in its own frequency): one of a strong signal, even beyond the range, stands
-    // out like a carrier of its own, and through it the loops copy that signal's text. Where the
-    // carrier a symbol rate away is far stronger, the line is its.
-    // (In the fourth order the same holds of QPSK: loops a symbol rate from a strong QPSK signal
-    // see its symbols turned by a whole turn each, and read its text.) A side within half a symbol
-    // rate of followed, the signal the loops are on, is passed over: its own fourth-order lines
-    // beside its carrier stand as high as a carrier's there.
-    double noise = 0;
-    const double line = std::norm(lines(order, hz, false, noise)[1]);
-    for (double side : {-kBaud, kBaud})
-        if (!(followed > 0 && std::abs(hz + side - followed) < kBesideHz) &&
-            std::norm(lines(order, hz + side, false, noise)[1]) > kImage * line)
-            return true;
-    return false;
-}
-
 void RxChannel::checkSideband()
 {
     // The carrier loop holds a sideband as firmly as the carrier (BPSK 15.6 Hz off looks like
@@ -390,17 +41,17 @@ void RxChannel::checkSideband()
     // where a sideband's would be: the loops went to it, and it was printed.)
     const int order = 2;
     double noise = 0;
-    const double hz = nco_.frequency() + (afcOn() ? 0.0 : omega_ * kBaud / (2 * kPi));
+    const double hz = loops_.frequency() + (afcOn() ? 0.0 : loops_.omega() * kBaud / (2 * kPi));
     auto l = lines(order, hz, false, noise);
     int j = std::norm(l[0]) > std::norm(l[2]) ? 0 : 2;
     // (While what is decoded reads as text, only a line beside far stronger than the carrier's: a
     // sideband's text has its letters too, but a signal's own line is some hundred times the
     // lines its envelope puts beside it.)
-    const double over = afcOn() && text_.copying() ? kSidebandClear : kSidebandOver;
+    const double over = afcOn() && loops_.text().copying() ? kSidebandClear : kSidebandOver;
     bool beside = std::norm(l[std::size_t(j)]) > over * std::norm(l[1]) && std::norm(l[std::size_t(j)]) > kLineOverNoise * noise;
     sidebandVotes_ = beside ? sidebandVotes_ + 1 : 0;
     if (!beside)
-        onSideband_ = false;
+        loops_.setSideband(false);
     if (sidebandVotes_ < 2)
         return;
     sidebandVotes_ = 0;
@@ -409,7 +60,7 @@ void RxChannel::checkSideband()
         startOn(hz + (j - 1) * kBaud / order, std::arg(l[std::size_t(j)]) / order);
         replay_ = false; // (the same signal, whose text was printed as it came)
     } else {
-        onSideband_ = true;
+        loops_.setSideband(true);
     }
 }
 
@@ -418,33 +69,20 @@ double RxChannel::followed(double hz) const
     // QPSK's loops, in weak signals, can slip to the line beside the carrier (7.8 Hz off), which
     // nothing but a new search would notice: they follow a signal found by the search only so far
     // (farther drift ends in a new search).
-    if (!fresh_ && (mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted))
+    if (!fresh_ && loops_.qpsk())
         hz = std::clamp(hz, foundHz_ - kQpskFollowHz, foundHz_ + kQpskFollowHz);
     // A station read holds the loops: while it is read they follow it as without AFC (where it
     // was read moves with it), and while it cannot be read (a neighbour stronger than it over
     // it, a fade) they stay within 2 Hz of where it was read last, so that no neighbour drags
     // them away and they are on it the moment it can be read again.
     if (home() && !taken()) {
-        const double hold = text_.copying() ? kFreePullHz : kHeldHz;
+        const double hold = loops_.text().copying() ? kFreePullHz : kHeldHz;
         hz = std::clamp(hz, homeHz_ - hold, homeHz_ + hold);
     } else if (parked()) {
         hz = std::clamp(hz, homeHz_ - kHeldHz, homeHz_ + kHeldHz);
     }
     // And never beyond the range, whatever holds them (a station held at its edge).
     return std::clamp(hz, setHz_ - afcRange_, setHz_ + afcRange_);
-}
-
-bool RxChannel::beyondEnvelope(double hz) const
-{
-    // A line of the envelope of a signal just beyond the range: half a symbol rate farther out,
-    // beyond the range, its carrier's line stands at least half as high. (Such a line, 15.6 Hz
-    // inside the range, stood in the long average as a carrier's would, and the loops went there
-    // and printed garbage.)
-    const double out = hz + (hz < setHz_ ? -kBaud / 2 : kBaud / 2);
-    if (std::abs(out - setHz_) <= afcRange_)
-        return false;
-    double noise = 0;
-    return kAsStrong * std::norm(lines(2, out, true, noise)[1]) >= std::norm(lines(2, hz, true, noise)[1]);
 }
 
 bool RxChannel::besideOther(double hz, double lineHz) const
@@ -456,32 +94,6 @@ bool RxChannel::besideOther(double hz, double lineHz) const
     return lineHz > 0 && std::abs(lineHz - hz) > 1 && std::abs(std::abs(lineHz - homeHz_) - kBaud / 2) > kTheirsHz;
 }
 
-void RxChannel::timingOf(double hz)
-{
-    // The symbol timing of the signal at hz: its energy through the matched filter, symbol slot
-    // by slot, over the last second mixed down from there. What the timing loop averaged before
-    // is of what the oscillator was on (another signal, or noise): at half a symbol off, a weak
-    // signal's first characters were lost while it crept over.
-    const int n = int(searchBuf_.size()), len = int(mfTaps_.size());
-    const double rel = 2 * kPi * (hz - nco_.frequency()) * kDecimation / kSampleRate;
-    std::vector<cplx> x(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        x[std::size_t(i)] = searchBuf_[std::size_t((searchPos_ + i) % n)] * std::polar(1.0, -rel * i);
-    std::array<double, kDecimatedPerSymbol> energy{};
-    std::array<int, kDecimatedPerSymbol> count{};
-    for (int i = len - 1; i < n; ++i) {
-        cplx y(0, 0);
-        for (int k = 0; k < len; ++k)
-            y += mfTaps_[std::size_t(k)] * x[std::size_t(i - (len - 1) + k)];
-        // (the newest sample of the buffer went in just before index_)
-        const auto slot = std::size_t(((index_ - n + i) % kDecimatedPerSymbol + kDecimatedPerSymbol) % kDecimatedPerSymbol);
-        energy[slot] += std::norm(y);
-        ++count[slot];
-    }
-    for (std::size_t k = 0; k < energy.size(); ++k)
-        energy_[k] = count[k] ? energy[k] / count[k] : 0.0;
-}
-
 bool RxChannel::recentIdle(double& hz, double& phase, double strength)
 {
     // The same idle measured over the last part of the buffer alone (a window that is nought
@@ -489,11 +101,11 @@ bool RxChannel::recentIdle(double& hz, double& phase, double strength)
     std::array<double, 512> window{};
     const int n = int(window.size());
     for (int i = 0; i < kRecentSamples; ++i)
-        window[std::size_t(n - kRecentSamples + i)] = searchWindow((i + 0.5) / kRecentSamples);
-    std::swap(window, searchIdleWin_);
+        window[std::size_t(n - kRecentSamples + i)] = SearchBuffer::weight((i + 0.5) / kRecentSamples);
+    search_.swapIdleWindow(window);
     double h = 0, p = 0, s = 0, weaker = 0;
     const bool found = idleSearch(hz - 1, hz + 1, h, p, s, weaker);
-    std::swap(window, searchIdleWin_);
+    search_.swapIdleWindow(window);
     if (!found || s <= strength)
         return false;
     hz = h;
@@ -509,22 +121,22 @@ void RxChannel::startOn(double hz, double phase)
     // which keeps its phase as it is retuned: over that delay the signal turned by the difference
     // (20 Hz away a radian: past the eighth of a turn at which QPSK's decisions fall between its
     // points, and its loops took a second or more to pull in a weak reply, its first characters lost).
-    const double delay = (double(decimTaps_.size()) - 1) / 2 / kSampleRate;
-    phase = wrapPhase(phase + 2 * kPi * (foundHz_ - nco_.frequency()) * delay);
+    const double delay = loops_.delay();
+    phase = wrapPhase(phase + 2 * kPi * (foundHz_ - loops_.frequency()) * delay);
     // (The station held, found again where it was read, keeps the timing the loop has followed
     // it with: beside a strong neighbour the last second mixes in the neighbour's.)
     if (!home() || std::abs(foundHz_ - homeHz_) > kAnotherHz)
-        timingOf(foundHz_);
+        loops_.timingOf(search_.ring(), search_.position(), foundHz_);
     retune(foundHz_);
-    restart(phase);
+    loops_.restart(phase);
     replay_ = listening();
     follow();
-    acquire_ = 0; // the search measured the frequency closer than the pull would
+    loops_.stopPull(); // the search measured the frequency closer than the pull would
 }
 
 void RxChannel::acquire()
 {
-    const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
+    const bool qpsk = loops_.qpsk();
     double hz = 0, phase = 0, strength = 0, slowHz2 = 0, slow2 = 0, slowHz4 = 0, slow4 = 0;
     // QPSK's second-order line comes from its idle alone, which the idle's tones show better:
     // in text, noise lifts a line of its own there now and then.
@@ -666,8 +278,8 @@ void RxChannel::acquire()
     // (Listening, the loops on a signal they read, at more than noise's quality, have what is nearest
     // where the operator tuned: a neighbour calling farther away is not the reply, however little
     // farther: a line of a neighbour's envelope 3.7 Hz beyond a reply took the loops from it.)
-    if (found && listening() && !parked() && ((text_.copying() && text_.current()) || (scaled(qualitySlow_) >= kNoiseQuality && !readable_.garbage())) &&
-        std::abs(hz - setHz_) > std::abs(nco_.frequency() - setHz_) + kTheirsHz)
+    if (found && listening() && !parked() && ((loops_.text().copying() && loops_.text().current()) || (loops_.quality() >= kNoiseQuality && !loops_.readable().garbage())) &&
+        std::abs(hz - setHz_) > std::abs(loops_.frequency() - setHz_) + kTheirsHz)
         found = weak = false;
     // (A weak BPSK reply whose idle was missed puts its carrier's line under the detection level in
     // its text, though in one place block after block, where noise lifts one only now and then:
@@ -740,8 +352,8 @@ void RxChannel::acquire()
     // lasts a second or so, and beside a neighbour it is seen only now and then. Nor is a reply's
     // carrier while the loops, left by a neighbour that stopped, read noise: a weak QPSK reply's
     // line stood out in one block of two, never five running, and it was found ten seconds late.)
-    const bool nothing = listening() && !taken() && scaled(qualitySlow_) < kNothingQuality;
-    const bool moving = qpsk && !fresh_ && !(listening() && idleFound) && !nothing && std::abs(hz - nco_.frequency()) > kBaud / order + kTheirsHz;
+    const bool nothing = listening() && !taken() && loops_.quality() < kNothingQuality;
+    const bool moving = qpsk && !fresh_ && !(listening() && idleFound) && !nothing && std::abs(hz - loops_.frequency()) > kBaud / order + kTheirsHz;
     const int confirmations = candidate_.seen(found, hz) - 1; // (the blocks after the first that found it there)
     // (Listening, an idle seen again in the same place within a moment is the reply's.)
     const bool idleAgain = replyIdle_.again(listening() && idleFound, hz, idle);
@@ -774,9 +386,9 @@ void RxChannel::acquire()
     // off still passes for a line of theirs: taken, it cost a reply clicked on most of its text. So
     // does a line 14.4 Hz from loops held at the edge of the range, 0.6 Hz from a signal beyond it
     // that they follow: its envelope's line, which took them from where the reply came.)
-    const double away = std::abs(hz - nco_.frequency());
-    const bool atEdge = std::abs(nco_.frequency() - setHz_) >= afcRange_ - kEdgeHz;
-    const double sideHz = listening() && !text_.copying() && !atEdge ? kSideLineHz : kTheirsHz;
+    const double away = std::abs(hz - loops_.frequency());
+    const bool atEdge = std::abs(loops_.frequency() - setHz_) >= afcRange_ - kEdgeHz;
+    const double sideHz = listening() && !loops_.text().copying() && !atEdge ? kSideLineHz : kTheirsHz;
     const bool beside = away <= kTheirsHz || std::abs(away - kBaud / order) <= sideHz;
     // (Only a station found since he tuned can be back: with none, the loops rest where he tuned,
     // and what is found there is the reply, taken below, the squelch opening for it.)

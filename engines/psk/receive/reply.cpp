@@ -27,16 +27,16 @@ void RxChannel::holdOrRelease(int n)
     // waits. But a weak station that a moment's dip sent searching goes on counting while it is
     // still decoded character after character and its quality reads as a signal's (the count
     // starting over at every dip, a strong neighbour could take the loops before it held them).
-    if (!searching() || (!fresh_ && text_.current() && scaled(qualitySlow_) >= kSignalQuality))
-        copiedFor_ = text_.copying() ? copiedFor_ + n : 0;
+    if (!searching() || (!fresh_ && loops_.text().current() && loops_.quality() >= kSignalQuality))
+        copiedFor_ = loops_.text().copying() ? copiedFor_ + n : 0;
     // QPSK's loops can go to a tone of a strong neighbour's idle half a symbol rate from the
     // station (it reads as a clean signal), or to a symbol rate from its text (which they then
     // read), while what the meter read last holds for seconds: the station is where they last
     // read text, nearby, and not where they stay on such a line. (BPSK's loops hold no such
     // line as firmly; where they are is where the station is read.)
-    const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
-    const bool readHere = std::abs(readHz_ - nco_.frequency()) <= kHeldHz;
-    if (copiedFor_ >= kHoldSamples && std::abs(nco_.frequency() - setHz_) <= kPlaceHz)
+    const bool qpsk = loops_.qpsk();
+    const bool readHere = std::abs(readHz_ - loops_.frequency()) <= kHeldHz;
+    if (copiedFor_ >= kHoldSamples && std::abs(loops_.frequency() - setHz_) <= kPlaceHz)
         holdStation();
     if (!home()) {
         quietFor_ = 0;
@@ -55,7 +55,7 @@ void RxChannel::holdOrRelease(int n)
     // only after the neighbour's closing idle had taken the loops, its next words lost.)
     if (!taken())
         takenRead_ = false;
-    else if ((qpsk && scaled(qualitySlow_) >= kReadWell) || (!qpsk && copiedFor_ >= kFirmSamples))
+    else if ((qpsk && loops_.quality() >= kReadWell) || (!qpsk && copiedFor_ >= kFirmSamples))
         takenRead_ = true;
     // (Nor is one the search has looked for that long while what the loops decode reads as no
     // text: after a neighbour beside it had taken the loops and stopped, they wandered to the edge
@@ -68,7 +68,7 @@ void RxChannel::holdOrRelease(int n)
     // tuned, and the reply was found again, by its carrier, three seconds after the neighbour
     // had stopped. BPSK's loops, beside a neighbour, wander off a reply they read nothing of.)
     const bool drowned = qpsk && taken() && takenByIdle_ && !quietAt(homeHz_);
-    unreadFor_ = taken() && ((!takenRead_ && !drowned && scaled(qualitySlow_) < kNoiseQuality) || (searching() && !text_.copying() && std::abs(nco_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
+    unreadFor_ = taken() && ((!takenRead_ && !drowned && loops_.quality() < kNoiseQuality) || (searching() && !loops_.text().copying() && std::abs(loops_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
     if (unreadFor_ >= kUnreadSamples) {
         drop();
         return;
@@ -80,12 +80,12 @@ void RxChannel::holdOrRelease(int n)
     // quality of noise, where it was read went along with the loops a hertz at a time, the hold
     // with it, and they ended 15.6 Hz from the station, on its sideband, when the neighbour stopped.)
     if (taken() || (!qpsk && reading()))
-        homeHz_ = nco_.frequency();
+        homeHz_ = loops_.frequency();
     else if (qpsk && reading() && readHere && (std::abs(readHz_ - homeHz_) <= kHomeStepHz || !image(readHz_, 4)))
         homeHz_ = readHz_;
     // (Where it has been read at a signal's quality for seconds running is where it is: moments
     // of garbage read as text a hertz off take where it was read along, not this.)
-    firmFor_ = !taken() && reading() && scaled(qualitySlow_) >= kSignalQuality ? firmFor_ + n : 0;
+    firmFor_ = !taken() && reading() && loops_.quality() >= kSignalQuality ? firmFor_ + n : 0;
     if (firmHz_ <= 0 || firmFor_ >= kFirmSamples)
         firmHz_ = homeHz_;
     // (The noise around is measured from a second of sound, and at times a quarter of it reads
@@ -117,8 +117,8 @@ void RxChannel::forgetSignal()
     // What was read of the signal before is forgotten: the text meters (they would go on reading
     // its text for seconds, and keep the search waiting), the counts of how long it was read and
     // quiet, and what the watches and the search saw of others.
-    text_.reset();
-    readable_.reset();
+    loops_.forgetText();
+    loops_.forgetReadable();
     firmHz_ = 0;
     copiedFor_ = 0;
     quietFor_ = 0;
@@ -155,9 +155,9 @@ void RxChannel::holdStation()
     // where it is (a reply taken is so from now on, and no longer left for one nearer).
     // (QPSK's loops may stay on a line beside the station, where they read nothing: it is where
     // they last read its text, nearby.)
-    const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
+    const bool qpsk = loops_.qpsk();
     if (!home())
-        homeHz_ = qpsk && std::abs(readHz_ - nco_.frequency()) <= kHeldHz ? readHz_ : nco_.frequency();
+        homeHz_ = qpsk && std::abs(readHz_ - loops_.frequency()) <= kHeldHz ? readHz_ : loops_.frequency();
     if (hold_ != Hold::Held)
         note('H');
     hold_ = Hold::Held;
@@ -194,67 +194,10 @@ void RxChannel::release()
     // the limit on where they may follow, they would jump there with the last second still mixed
     // at the old frequency, where a search finds an idle in whatever that leaves, and takes it for
     // the station back.)
-    if (std::abs(nco_.frequency() - homeHz_) > kAnotherHz) {
+    if (std::abs(loops_.frequency() - homeHz_) > kAnotherHz) {
         note('r');
         retune(std::clamp(homeHz_, setHz_ - afcRange_, setHz_ + afcRange_));
     }
-}
-
-bool RxChannel::quietAt(double hz) const
-{
-    // The power within a few hertz of hz against the noise around (from the weaker bins, which
-    // a neighbour or two do not move). A neighbour strong enough to reach into a station's band
-    // keeps it "on the air": its hold stays, as it must while the station is there.
-    const int n = int(searchBuf_.size());
-    if (sinceRetune_ < n)
-        return false;
-    const double binHz = double(kSampleRate) / kDecimation / n;
-    std::vector<cplx> spec(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        spec[std::size_t(i)] = searchBuf_[std::size_t((searchPos_ + i) % n)] * searchIdleWin_[std::size_t(i)];
-    fft(spec);
-    const double at = hz - nco_.frequency();
-    std::array<double, 2> half{}; // the band's power below hz and above it
-    std::array<int, 2> inHalf{};
-    std::vector<double> below, above;
-    for (int k = -n / 2; k < n / 2; ++k) {
-        const double f = k * binHz, p = std::norm(spec[std::size_t((k + n) % n)]);
-        if (std::abs(f - at) <= kBesideHz) {
-            half[f < at ? 0 : 1] += p;
-            ++inHalf[f < at ? 0 : 1];
-        } else if (std::abs(f - at) > kGuardHz && std::abs(f) <= kNoiseBandHz) {
-            (f < at ? below : above).push_back(p);
-        }
-    }
-    if (inHalf[0] == 0 || inHalf[1] == 0 || (below.empty() && above.empty()))
-        return false;
-    // The lower quartile: a strong neighbour's spectrum may take up half of the bins. (Noise's
-    // power is exponentially distributed: its lower quartile is ln 4/3 of its mean.) The skirts of
-    // one far stronger can reach over all the bins on its side, through whose quartile a weak
-    // station beside it read as quiet: where one side's is far over the other's, the other's.
-    auto quartile = [](std::vector<double> v) {
-        auto q = v.begin() + std::ptrdiff_t(v.size() / 4);
-        std::nth_element(v.begin(), q, v.end());
-        return *q;
-    };
-    std::vector<double> around(below);
-    around.insert(around.end(), above.begin(), above.end());
-    double lower = quartile(around);
-    if (!below.empty() && !above.empty()) {
-        const double b = quartile(below), a = quartile(above);
-        if (std::max(a, b) > kSkirtRatio * std::min(a, b))
-            lower = std::min(a, b);
-    }
-    const double noise = lower / std::log(4.0 / 3.0);
-    // A station's power lies on both sides of its carrier. A strong neighbour 40 Hz off reaches
-    // into one side with its skirts: a station that had stopped while it called was held "on the
-    // air" by it, and the reply was never listened for. Where one side is far over the other, the
-    // other's.
-    const double lowSide = half[0] / inHalf[0], highSide = half[1] / inHalf[1];
-    double band = (half[0] + half[1]) / (inHalf[0] + inHalf[1]);
-    if (std::max(lowSide, highSide) > kSideRatio * std::min(lowSide, highSide))
-        band = std::min(lowSide, highSide);
-    return band < kQuietRatio * noise;
 }
 
 void RxChannel::takeAsReply(double hz, bool byIdle)
@@ -269,7 +212,7 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     // beyond it, was not taken, the search went to a line between the two, and the reply was lost
     // to its end. A carrier's line is placed no better, and one of a neighbour's envelope 30.3 Hz
     // off would hold the channel; BPSK's idle, beside a neighbour, is placed worse.)
-    const bool qpsk = mode_ == RxMode::Qpsk || mode_ == RxMode::QpskInverted;
+    const bool qpsk = loops_.qpsk();
     if (!listening() || std::abs(hz - setHz_) > kPlaceHz + (byIdle && qpsk ? kPlacedHz : 0.0))
         return;
     note(byIdle ? 'I' : 'A');
@@ -280,7 +223,7 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     quietFor_ = 0;
     // It is read afresh: the text the loops read before (a neighbour's, copied through the
     // pause) is not this signal's, and would make it hold the channel at once.
-    text_.reset();
+    loops_.forgetText();
     copiedFor_ = 0;
     unreadFor_ = 0;
     takenRead_ = false;
@@ -309,22 +252,6 @@ bool RxChannel::whereAnswered(double hz) const
     // Near where the operator tuned, as a partner answers: a carrier there in one place, search
     // after search, is taken for the reply.
     return std::abs(hz - setHz_) <= kPlaceHz + kSamePlaceHz;
-}
-
-bool RxChannel::lineOfOneBeyond(int order, double hz) const
-{
-    // A line of a signal beyond the range: the middle of the power around it lies out there, or
-    // a carrier's line stands two steps farther out, beyond the range, five times and more as
-    // strong (QPSK text's lines two steps from its carrier stand under a fifth of the carrier's).
-    // A neighbour 60 Hz off put such a line 44 Hz off, and the loops went there and printed garbage.
-    double ignored = 0;
-    if (std::abs(centre(order, hz, ignored) - setHz_) > afcRange_)
-        return true;
-    const double out = hz + (hz < setHz_ ? -kBaud / 2 : kBaud / 2);
-    if (std::abs(out - setHz_) <= afcRange_)
-        return false;
-    double noise = 0;
-    return kOwnLineShare * std::norm(lines(order, out, true, noise)[1]) >= std::norm(lines(order, hz, true, noise)[1]);
 }
 
 bool RxChannel::steadyReply(bool line, double hz, double lineHz, bool candidate)
@@ -366,7 +293,7 @@ void RxChannel::watchNearer()
 {
     // Following a signal farther from where the operator tuned than a few hertz: a clear idle
     // starting nearer is the reply (or the station tuned, back), and the loops move to it.
-    const double d = std::abs(nco_.frequency() - setHz_) - kNearerHz;
+    const double d = std::abs(loops_.frequency() - setHz_) - kNearerHz;
     if (d < 1)
         return;
     // (While the signal followed is read, a tone of the idle in its spectrum may be one of the
@@ -376,7 +303,7 @@ void RxChannel::watchNearer()
     // signal's idle tones, which puts a line there, unless the lines of an idle's envelope stand
     // beside it: a tone puts none.)
     double hz = 0, phase = 0, strength = 0, weaker = 0;
-    const double beside = (text_.copying() && text_.current()) || scaled(qualitySlow_) >= kSignalQuality ? nco_.frequency() : 0.0;
+    const double beside = (loops_.text().copying() && loops_.text().current()) || loops_.quality() >= kSignalQuality ? loops_.frequency() : 0.0;
     // A weak reply's idle beside a neighbour's text stands under a clear idle's level in most
     // blocks it is seen. A faint one with its own line at its carrier counts too: in BPSK with both
     // its tones clear of the spectrum of the signal followed; in QPSK seen again where a clear one
@@ -389,7 +316,7 @@ void RxChannel::watchNearer()
             return true;
         if (s < kFaintIdle || !idleLine(h))
             return false;
-        return mode_ == RxMode::Bpsk ? std::abs(h - nco_.frequency()) >= kBaud / 2 + kBesideHz : beside > 0 && nearerIdle_.near(h);
+        return loops_.mode() == RxMode::Bpsk ? std::abs(h - loops_.frequency()) >= kBaud / 2 + kBesideHz : beside > 0 && nearerIdle_.near(h);
     };
     bool found = idleSearch(setHz_ - d, setHz_ + d, hz, phase, strength, weaker, true, beside) && clear(hz, strength) &&
                  !idleImage(hz, strength);
@@ -411,8 +338,8 @@ void RxChannel::watchNearer()
     // air for long); placed by the last moments of the search buffer, where it stands clearer, and
     // decoded again from where it began.)
     bool faint = false;
-    if (!found && mode_ != RxMode::Bpsk) {
-        const double followedHz = nco_.frequency();
+    if (!found && loops_.mode() != RxMode::Bpsk) {
+        const double followedHz = loops_.frequency();
         double h = 0, p = 0, s = 0;
         const bool seen = idleSearch(setHz_ - d, setHz_ + d, h, p, s, weaker, true) && s >= kFaintIdle && idleLine(h) && !idleImage(h, s) &&
                           std::abs(h - followedHz) >= kBodyHz &&
@@ -441,7 +368,7 @@ void RxChannel::watchNearerLine(double d)
     // two): a carrier found within d of where the operator tuned, in one place for a couple of
     // seconds, is a station on the air there all the same. (Outside the spectrum of the signal
     // followed and off the places of its lines; a partner answers near where the operator tuned.)
-    const int order = mode_ == RxMode::Bpsk ? 2 : 4;
+    const int order = loops_.mode() == RxMode::Bpsk ? 2 : 4;
     // (The signal followed puts lines of its own out there, at whole steps of the symbol rate over
     // the order from its carrier, the nearer the stronger: BPSK's reach two symbol rates, QPSK's
     // fall off within one; another signal's envelope puts them a symbol rate from its carrier, far
@@ -450,15 +377,15 @@ void RxChannel::watchNearerLine(double d)
     // lines stay under a twentieth of its carrier's, in its idle a tenth: a line there as strong
     // as a fifth of it is another signal's carrier, or a line of one, that happens to fall there.)
     double ownNoise = 0;
-    const double own = std::norm(lines(order, nco_.frequency(), true, ownNoise)[1]);
+    const double own = std::norm(lines(order, loops_.frequency(), true, ownNoise)[1]);
     // (A signal followed that was not the reply and has gone, the loops reading noise, puts no
     // lines anywhere: a neighbour stopped, and the loops wandering off where it had been left the
     // reply's carrier half a symbol rate from them, passed over as one of its lines for seconds.)
-    const bool gone = !taken() && scaled(qualitySlow_) < kNothingQuality;
+    const bool gone = !taken() && loops_.quality() < kNothingQuality;
     auto followedLine = [&](double hz) {
         if (gone)
             return false;
-        const double step = kBaud / order, away = std::abs(hz - nco_.frequency()), steps = std::round(away / step);
+        const double step = kBaud / order, away = std::abs(hz - loops_.frequency()), steps = std::round(away / step);
         if (away >= (order == 2 ? kFollowedLinesHz : kBaud + kStepHz) || std::abs(away - step * steps) >= kStepHz)
             return false;
         double noise = 0;
@@ -468,7 +395,7 @@ void RxChannel::watchNearerLine(double d)
         const double p = std::norm(lines(order, hz, true, noise)[1]);
         return steps < 2 ? p <= kOverFollowed * own : p < kOwnLineShare * own;
     };
-    auto imageOf = [&](double hz) { return order == 2 ? image(hz) : image(hz, order, nco_.frequency()); };
+    auto imageOf = [&](double hz) { return order == 2 ? image(hz) : image(hz, order, loops_.frequency()); };
     double lineHz = 0, lineStrength = 0, slowHz = 0, slowStrength = 0;
     // (A weak reply's carrier beside a neighbour's text stands under the detection level in as many
     // searches as over it, though in the same place each time: found there again, a line counts at
@@ -513,7 +440,7 @@ void RxChannel::watchNearerLine(double d)
         // quarter, at a signal's quality: the stronger of those beside the one taken is kept, to
         // go to if what they decode reads as garbage.
         const double found = carrier;
-        const int away = found > nco_.frequency() ? -1 : 1; // the steps away from the signal followed
+        const int away = found > loops_.frequency() ? -1 : 1; // the steps away from the signal followed
         std::array<double, 5> power{};
         double best = -1;
         for (int i = -2; i <= 2; ++i) {
@@ -531,7 +458,7 @@ void RxChannel::watchNearerLine(double d)
         beside = carrier + (above > below ? 1 : -1) * kBaud / order;
     }
     const bool clearOver = std::norm(lines(order, carrier, true, noise)[1]) > kOverFollowed * own;
-    if (std::abs(carrier - setHz_) >= d || (!gone && !clearOver && std::abs(carrier - nco_.frequency()) < kBesideHz) || followedLine(carrier) ||
+    if (std::abs(carrier - setHz_) >= d || (!gone && !clearOver && std::abs(carrier - loops_.frequency()) < kBesideHz) || followedLine(carrier) ||
         imageOf(carrier) ||
         foreignLine(order, carrier))
         return;
@@ -541,33 +468,15 @@ void RxChannel::watchNearerLine(double d)
     replyBeside_ = beside;
 }
 
-bool RxChannel::foreignLine(int order, double hz) const
-{
-    // A strong signal puts lines at whole steps of the symbol rate over the order from its carrier,
-    // farther out than those the watch knows of the signal followed: a QPSK neighbour just beyond
-    // the range, in its idle, put one five steps off, at a four-hundredth of its carrier's, in one
-    // place for seconds, and the loops left a reply they read for it. A carrier has no line
-    // twenty times its own at whole steps from it (another signal's lines fall there only by
-    // chance, and far weaker).
-    double noise = 0;
-    const double own = std::norm(lines(order, hz, true, noise)[1]);
-    const int steps = order == 2 ? kForeignSteps2 : kForeignSteps4;
-    for (int k = 2; k <= steps; ++k)
-        for (int side : {-1, 1})
-            if (std::norm(lines(order, hz + side * k * kBaud / order, true, noise)[1]) > kForeignShare * own)
-                return true;
-    return false;
-}
-
 void RxChannel::tryBeside()
 {
     // A QPSK reply taken by its carrier's line, on which the loops decode garbage: they are on a
     // line beside, and go to the other one it was told from.
     if (!taken() || replyBeside_ <= 0)
         return;
-    if (text_.copying()) {
+    if (loops_.text().copying()) {
         replyBeside_ = 0;
-    } else if (text_.garbage()) {
+    } else if (loops_.text().garbage()) {
         const double hz = std::exchange(replyBeside_, 0.0);
         if (std::abs(hz - setHz_) > kPlaceHz)
             return;

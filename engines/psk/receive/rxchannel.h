@@ -1,7 +1,6 @@
 #pragma once
-// One PSK31 receive channel: mixes the wanted signal to baseband, decimates, matched-filters,
-// recovers symbol timing and carrier phase (with AFC), and decodes BPSK (Varicode) or QPSK
-// (soft-decision Viterbi, then Varicode). Also measures signal quality, squelch and IMD.
+// One PSK31 receive channel: the loops (demodulator.h) and the control around them, which
+// decides which signal they follow and who holds the channel.
 //
 // The room's words:
 //   block     one call of process(): 1024 samples (0.128 s) as the engine feeds them. The search,
@@ -70,20 +69,15 @@
 
 #include "engines/psk/coding/varicode.h"
 #include "engines/psk/dsp/dsp.h"
-#include "engines/psk/receive/bpsk_detector.h"
-#include "engines/psk/receive/qpsk_decoder.h"
+#include "engines/psk/receive/demodulator.h"
+#include "engines/psk/receive/line_spectra.h"
 #include "engines/psk/receive/rx_trace.h"
+#include "engines/psk/receive/search_buffer.h"
+#include "engines/psk/receive/survey.h"
 #include "engines/psk/receive/sighting.h"
 #include "engines/psk/receive/tuning.h"
 
 namespace psk {
-
-enum class RxMode { Bpsk = 0, Qpsk = 1, QpskInverted = 2, Tune = 3 };
-
-struct RxOutput {
-    std::vector<int> chars; // decoded characters that passed the squelch, in order
-    std::vector<int> imd;   // IMD readings in dB
-};
 
 // A carrier's line found in one place (or a line beside it, a step or two away), search after
 // search: noise lifts one in a place for a block or two.
@@ -118,11 +112,11 @@ public:
     // At the end of a recording: lets out what the decoder still holds (the last characters).
     void flush(RxOutput& out);
 
-    double frequency() const { return nco_.frequency(); }
+    double frequency() const { return loops_.frequency(); }
     double setFrequencyHz() const { return setHz_; }
-    int level() const;                          // 0..100 signal quality (0 while what is decoded is no text)
-    bool squelchOpen() const { return threshold_ <= 0 || level() > threshold_; } // 0: always open
-    void vectors(std::int32_t out[16]) const;   // last eight phase-change vectors (x, y)
+    int level() const { return loops_.level(); } // 0..100 signal quality (0 while what is decoded is no text)
+    bool squelchOpen() const { return loops_.squelchOpen(); } // 0: always open
+    void vectors(std::int32_t out[16]) const { loops_.vectors(out); } // last eight phase-change vectors (x, y)
 
     // Who holds the channel (with AFC). Each change of it is one of the transitions below.
     enum class Hold {
@@ -152,59 +146,52 @@ private:
     void note(char event); // what changed the channel, for the trace (rx_trace.h)
     void trace(const RxOutput& out, std::size_t charsFrom, char event = 0);
     bool afcOn() const { return afcLimit_ > 0 && afcRange_ > 0; }
-    void mixDown(const float* samples, int n, RxOutput& out); // through the oscillator, decimated, decoded
-    void decimated(cplx z, RxOutput& out);
+    class Live;   // the control as the sound comes
+    class Replay; // and as a reply is decoded again
+    // The search's flag and the loops' lost count, as the symbols read: the signal lost for so
+    // long starts a search, one back ends it.
+    void lostOrBack(double quality, bool copying, double hz, bool& wanted, int& unlocked);
     void replay(RxOutput& out); // the reply just taken, decoded from the last seconds of sound
     int idleOnset(double hz) const; // where in the last seconds of sound an idle began at hz
-    void symbol(cplx y, cplx raw, RxOutput& out); // equalised and as matched-filtered
-    void measureImd(RxOutput& out);
-    std::uint64_t decoderDelay() const; // symbols between a symbol and its bit
-    void letOut(int bit, std::uint64_t source, RxOutput& out); // a decided bit of a symbol, through the squelch
-    void freeFrequency(double w); // QPSK without AFC: takes w radians per symbol off the symbols
-    void freeRecover(int n);      // and back to where the operator tuned when lost
+    void freeRecover(int n);      // QPSK without AFC: back on the station, or where the operator tuned, when lost
     void heldRecover(int n);      // with AFC: the loops back on the station held when lost
     // The loops have held nothing for so long (held: they hold something now, and the count
     // starts again; neither: it stays where it is).
     bool lostFor(int n, bool lost, bool held, int samples);
-    bool stationLine(double around, double width, double& hz) const; // QPSK's carrier within width of around
+    bool stationLine(double around, double width, double& hz) const { return survey().stationLine(around, width, hz); }
     void retune(double hz);
-    double scaled(double quality) const; // on one scale for BPSK and QPSK
-    bool reading() const; // the loops read a signal now: characters of text, the loops holding it
+    bool reading() const { return loops_.reading(); } // the loops read a signal now: characters of text, the loops holding it
     // Acquisition (acquisition.cpp).
-    void initSearch();
     void acquire();
-    // (nearer: only lines within this of where the operator tuned, outside the spectrum of the
-    // signal followed, averaged apart from the search's.)
-    // (place: also the strongest line of the search's average within kPlaceHz of where he tuned.)
-    struct Line {
-        double hz = 0, strength = 0;
-    };
-    bool lineSearch(int order, double& hz, double& strength, double& slowHz, double& slowStrength, double nearer = 0, Line* place = nullptr);
-    std::array<cplx, 3> lines(int order, double hz, bool filtered, double& noise) const;
-    double centre(int order, double hz, double& phase) const;
-    // Idle search (idle_search.cpp): true when a signal's idle is seen between the frequencies;
-    // weaker: the weaker tone over the noise as a share of the stronger; balanced: only idles
-    // whose tones are both clear are looked at (one tone of another signal is passed over), and
-    // the noise around each is the median of the bins (a strong tone among them counts for none).
-    // besideHz: a signal's carrier, within whose spectrum no tone of the idle may lie.
+    // The strongest line in the search's spectra (line_spectra.h), this block's added to them.
+    bool lineSearch(int order, double& hz, double& strength, double& slowHz, double& slowStrength, double nearer = 0, Line* place = nullptr)
+    {
+        return spectra_.search(search_, loops_.frequency(), setHz_, afcRange_, nearer > 0 ? watchBlocks_ : searchBlocks_, slowBlocks_, order,
+                               hz, strength, slowHz, slowStrength, nearer, place);
+    }
+    // What the search's buffer shows now (survey.h), and its tests, read through it.
+    Survey survey() const { return Survey(search_, loops_.frequency(), setHz_, afcRange_, home() || listening()); }
+    std::array<cplx, 3> lines(int order, double hz, bool filtered, double& noise) const { return survey().lines(order, hz, filtered, noise); }
+    double centre(int order, double hz, double& phase) const { return survey().centre(order, hz, phase); }
     bool idleSearch(double lowHz, double highHz, double& hz, double& phase, double& strength, double& weaker,
-                    bool balanced = false, double besideHz = 0) const;
+                    bool balanced = false, double besideHz = 0) const
+    {
+        return survey().idleSearch(lowHz, highHz, hz, phase, strength, weaker, balanced, besideHz);
+    }
     void fineSearch();           // QPSK without AFC: finds a signal a few hertz off by its idle
     void watchForIdle();         // with AFC, nothing copied since tuning: another signal's idle
-    void restart(double phase);  // decodes afresh from a signal just found
     void checkSideband();
-    bool image(double hz, int order = 2, double followed = 0) const; // a line there is the envelope's of a carrier a symbol rate away
-    bool beyondEnvelope(double hz) const; // a line there is one of the envelope of a signal beyond the range
+    bool image(double hz, int order = 2, double followed = 0) const { return survey().image(hz, order, followed); }
+    bool beyondEnvelope(double hz) const { return survey().beyondEnvelope(hz); }
     bool besideOther(double hz, double lineHz) const; // a carrier placed beside a line that is not the station's own
-    bool inText(double idleHz, Line carrier) const; // an idle there is a pair of lines of that carrier's text
+    bool inText(double idleHz, Line carrier) const { return survey().inText(idleHz, carrier); }
     bool recentIdle(double& hz, double& phase, double strength); // an idle just begun, placed better
-    bool idleLine(double idleHz) const; // an idle there has the line of its own that a pair of text lines has not
-    bool idleEnvelope(double idleHz) const; // and the lines of its envelope beside it, which a tone has not
-    bool ownLine(double hz) const; // a line there stronger than those a symbol rate either side
-    bool idleImage(double hz, double strength) const; // and an idle there, of an idle a symbol rate away
+    bool idleLine(double idleHz) const { return survey().idleLine(idleHz); }
+    bool idleEnvelope(double idleHz) const { return survey().idleEnvelope(idleHz); }
+    bool ownLine(double hz) const { return survey().ownLine(hz); }
+    bool idleImage(double hz, double strength) const { return survey().idleImage(hz, strength); }
     bool sharedNearer(double& hz, double& phase, double& strength, double weaker) const; // an idle sharing a tone with it, nearer where the operator tuned
     void startOn(double hz, double phase);
-    void timingOf(double hz); // the symbol timing taken from the signal there
     double followed(double hz) const; // where AFC may take the oscillator
     // Who holds the channel, read off its state.
     bool home() const { return hold_ == Hold::Held || hold_ == Hold::Taken; } // a station holds it
@@ -223,74 +210,31 @@ private:
     // operator tuned.
     void holdOrRelease(int n);
     void drop(); // the signal taken as the reply was none
-    bool quietAt(double hz) const;    // nothing within a few hertz of hz but noise
+    bool quietAt(double hz) const { return survey().quietAt(hz); }
     void takeAsReply(double hz, bool byIdle = false); // a signal just found, nearest where the operator tuned
     void watchNearer();               // a signal starting nearer where the operator tuned
     void watchNearerLine(double d);   // by its carrier, within d of where he tuned
     void tryBeside();                 // a reply so taken that reads as garbage: the line beside
-    bool foreignLine(int order, double hz) const; // a line there is one of a far stronger signal's, whole steps away
+    bool foreignLine(int order, double hz) const { return survey().foreignLine(order, hz); }
     bool nearestIdle(double& hz, double& phase, double& strength); // the nearest idle to it within |hz - there|
     bool steadyReply(bool line, double hz, double lineHz, bool candidate); // a carrier staying in one place near where he tuned
     bool whereAnswered(double hz) const; // near enough where the operator tuned for a steady carrier to be the reply
-    bool lineOfOneBeyond(int order, double hz) const; // a line there is one of a signal beyond the range
+    bool lineOfOneBeyond(int order, double hz) const { return survey().lineOfOneBeyond(order, hz); }
 
-    Nco nco_;
+    Demodulator loops_;
     double setHz_ = 1000;
     int afcRange_ = 0;
     int afcLimit_ = 0;
-    int threshold_ = 0;
-    int speed_ = 0;
-    RxMode mode_ = RxMode::Bpsk;
 
-    std::vector<double> decimTaps_;
-    std::vector<cplx> decimBuf_; // doubled history so the filter reads one straight run
-    int decimPos_ = 0;
-    int decimPhase_ = 0;
-
-    std::array<double, 2 * kDecimatedPerSymbol> mfTaps_{};
-    std::array<cplx, 4 * kDecimatedPerSymbol> mfBuf_{};
-    int mfPos_ = 0;
-
-    std::array<cplx, 256> imdBuf_{}; // the last half second at 500/s, for IMD
-    int imdPos_ = 0;
-    int sinceRetune_ = 0;            // decimated samples mixed at the present oscillator frequency
-    std::array<cplx, 512> searchBuf_{}; // the last second at 500/s, for acquisition
-    int searchPos_ = 0;
-    std::array<double, kDecimatedPerSymbol> searchTaps_{};
-    std::array<double, 512> searchWin_{}; // the window over the filtered buffer
-    std::array<double, 512> searchIdleWin_{}; // and over the whole buffer
-    std::vector<std::vector<double>> searchPower2_, searchPower4_; // line spectra per band, averaged while searching
-    std::vector<std::vector<double>> slowPower2_, slowPower4_;     // the same over a longer time
-    std::vector<cplx> bandSignals_; // the search bands' filtered signals, kept between orders
+    SearchBuffer search_; // the last second mixed down, for the search and the watches
+    LineSpectra spectra_; // the search's line spectra, its long average and the watch's
     int searchBlocks_ = 0;
     int slowBlocks_ = 0;             // blocks in the long average (kept from search to search)
     int checkBlocks_ = 0;
     int sidebandVotes_ = 0;
-    bool onSideband_ = false;        // the loops hold a sideband and may not move to the carrier
     Run candidate_{tuning::kSamePlaceHz, Run::From::Last}; // what the search found, block after block
     Run slowRun_{tuning::kAgreeHz, Run::From::First};        // the long average's lines agreeing, where they first did
-    int reversalRun_ = 0;
-
-    std::array<double, kDecimatedPerSymbol> energy_{};
-    std::int64_t index_ = 0;
-    double nextStrobe_ = kDecimatedPerSymbol;
-    cplx lastMf_{0, 0};
-    std::array<cplx, 5> symbols_{};   // the last five symbol samples, newest last
-    std::array<double, 5> eqTaps_{};
-
-    double theta_ = 0;      // carrier phase estimate, radians
-    double omega_ = 0;      // residual frequency without AFC, radians per symbol
-    double freePhase_ = 0;  // QPSK without AFC: the turn taken off the symbols, radians
-    double fadePhase_ = 0;  // BPSK without AFC: the same, for the detector without a loop
-    double fastAmp_ = 0;    // the symbols' magnitude over the last few
-    double amp_ = 0;        // average symbol magnitude
-    double signalAmp_ = 0;  // the signal's amplitude before the equaliser
-    cplx prevDecision_{1, 0};
-    cplx prevY_{0, 0};
-    cplx fllMean_{0, 0};
-    double qualityFast_ = 0, qualitySlow_ = 0;
-    int unlocked_ = 0;
-    int acquire_ = 0;       // symbols left of fast frequency pull after tuning
+    int unlocked_ = 0;      // symbols running that the loops have held nothing
     bool searchWanted_ = false;
     bool fresh_ = false;    // no signal found since tuning
     double foundHz_ = 0;    // where the search last found one
@@ -300,18 +244,13 @@ private:
     Sighting replyIdle_{tuning::kSightingBlocks};  // and the search while listening for the reply
     Sighting faintReply_{tuning::kSightingBlocks}; // and a faint one it saw
     SteadyLine nearerLine_;     // a carrier the watch found nearer
-    std::vector<std::vector<double>> watchPower_; // the watch's line spectra per band
-    int watchBlocks_ = 0;       // blocks in them
+    int watchBlocks_ = 0;       // blocks in the watch's line spectra
     double replyBeside_ = 0;    // QPSK: the line beside the one taken as the reply's carrier
-    TextMeter text_;        // whether what is decoded reads as text
-    TextMeter readable_;    // the same since the signal began: whether it is one that can be copied
-    bool noiseBefore_ = false; // the quality has read as noise since
     Hold hold_ = Hold::Open;
     double homeHz_ = 0;     // where the station holding the channel was read last
     double firmHz_ = 0;     // and where it was last read well for a while (0: not yet)
     int firmFor_ = 0;       // samples running that it has been read well
     double readHz_ = 0;     // where the loops were for the last character of text read
-    std::array<double, 64> ncoAt_{}; // the oscillator at each of the last symbols
     int copiedFor_ = 0;     // samples running that what is decoded has read as text
     int quietFor_ = 0;      // samples running that the station held has been quiet
     bool quietBefore_ = false; // and it was in the block before
@@ -327,16 +266,6 @@ private:
     int soundPos_ = 0;
     int heard_ = 0;          // samples in it since it was last emptied
     bool replay_ = false;    // a reply was taken in this block: decode it from its start
-
-    QpskDecoder viterbi_;
-    BpskDecoder bpsk_;
-    std::array<bool, 64> squelchHistory_{};
-    bool wasOpen_ = false;
-    std::uint64_t symbolCount_ = 0;
-    std::uint64_t settleUntil_ = 0; // symbols before this one are taken as idle
-    VaricodeDecoder varicode_;
-    std::array<cplx, 8> vectors_{};
-    int vectorPos_ = 0;
 
     std::uint64_t serial_;            // the channel's own number in the trace
     std::array<char, 16> events_{};   // what changed it in this block (rx_trace.h)

@@ -1,10 +1,12 @@
 // Receiver measurements: spectrum scale and overload, IMD of our own clean signal and of a
-// distorted one, squelch on noise, signal level and the phase-scope vectors.
+// distorted one, squelch on noise, signal level and the phase-scope vectors; the loops as a
+// value (a copy runs on as the original does).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
+#include "engines/psk/receive/demodulator.h"
 #include "engines/psk/receive/receiver.h"
 #include "support.h"
 
@@ -129,5 +131,46 @@ TEST(Receiver, SquelchHoldsBackNoiseAndOpensForASignal)
     for (int i = 0; i < 8; ++i) {
         EXPECT_NEAR(vec[2 * i], 0, 300);
         EXPECT_NEAR(std::abs(vec[2 * i + 1]), 2000, 300);
+    }
+}
+
+// The loops under a control that lets them run free: no AFC, every character let out.
+struct FreeControl final : LoopsControl {
+    bool afc() const override { return false; }
+    void decimated(cplx) override {}
+    double followed(double hz) const override { return hz; }
+    bool muted() const override { return false; }
+    void symbolRead(double, bool, double) override {}
+    void heldWell(double) override {}
+    void textAt(double) override {}
+};
+
+TEST(Demodulator, ACopyRunsOnFromWhereTheOriginalWas)
+{
+    // Copied halfway through a transmission (its loops pulled in, the decoder holding bits not
+    // yet let out), the copy and the original decode the rest alike: nothing of the loops'
+    // state is shared or left behind.
+    struct Case { RxMode mode; int txMode; } cases[] = {{RxMode::Bpsk, 0}, {RxMode::Qpsk, 1}};
+    const std::string text = "the rest of it comes out of both";
+    for (const auto& c : cases) {
+        auto sound = psktest::transmission(text, c.txMode, 1001.5);
+        psktest::addNoise(sound, 0.5, 15, 3);
+        FreeControl control;
+        Demodulator original;
+        original.setMode(c.mode);
+        original.retune(1000);
+        RxOutput before;
+        const int half = int(sound.size()) / 2;
+        original.run(sound.data(), half, before, control);
+        Demodulator copy = original;
+        RxOutput a, b;
+        original.run(sound.data() + half, int(sound.size()) - half, a, control);
+        copy.run(sound.data() + half, int(sound.size()) - half, b, control);
+        original.flush(a, control);
+        copy.flush(b, control);
+        EXPECT_FALSE(a.chars.empty()) << int(c.mode);
+        EXPECT_EQ(a.chars, b.chars) << int(c.mode);
+        EXPECT_EQ(original.level(), copy.level()) << int(c.mode);
+        EXPECT_EQ(original.frequency(), copy.frequency()) << int(c.mode);
     }
 }

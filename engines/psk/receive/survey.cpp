@@ -1,0 +1,443 @@
+#include "engines/psk/receive/survey.h"
+
+// Finding a signal by its idle: phase reversals put two tones 31.25 Hz apart with the carrier
+// halfway between. Their power is measured straight from the spectrum of the last second, with
+// nothing raised to a power first, so a signal starting with a second of idle is found well
+// below the level at which its text can be copied. Its lines: the signal raised to the order
+// of its modulation, which takes the modulation off.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace psk {
+using namespace tuning;
+
+Survey::Survey(const SearchBuffer& search, double mixedAt, double setHz, int afcRange, bool strict)
+    : search_(search), mixedAt_(mixedAt), setHz_(setHz), afcRange_(afcRange), strict_(strict)
+{
+}
+
+std::array<cplx, 3> Survey::lines(int order, double hz, bool filtered, double& noise) const
+{
+    // The line of the carrier after raising to the order, and those of the idle tones and the
+    // envelope 31.25 Hz either side, over the buffer mixed down to hz (through the search filter,
+    // or not); and the mean power between them, for the noise.
+    const int n = SearchBuffer::kSize;
+    const double rate = double(kSampleRate) / kDecimation;
+    const double rel = 2 * kPi * (hz - mixedAt_) / rate;
+    std::vector<cplx> x(static_cast<std::size_t>(n)), w(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        x[std::size_t(i)] = search_.at(i) * std::polar(1.0, -rel * (i - (n - 1)));
+    const int taps = filtered ? int(search_.taps().size()) : 1;
+    for (int i = taps - 1; i < n; ++i) {
+        cplx z = x[std::size_t(i)];
+        if (filtered) {
+            z = 0;
+            for (int k = 0; k < taps; ++k)
+                z += search_.taps()[std::size_t(k)] * x[std::size_t(i - k)];
+        }
+        double m = std::abs(z);
+        cplx u = m > 0 ? z / m : cplx(0, 0);
+        cplx p = u;
+        for (int k = 1; k < order; ++k)
+            p *= u;
+        w[std::size_t(i)] = p * m * SearchBuffer::weight((i + 0.5) / n);
+    }
+    auto at = [&](double offset) {
+        cplx acc(0, 0);
+        for (int i = 0; i < n; ++i)
+            acc += w[std::size_t(i)] * std::polar(1.0, -2 * kPi * offset * (i - (n - 1)) / rate);
+        return acc;
+    };
+    noise = (std::norm(at(-1.5 * kBaud)) + std::norm(at(-0.5 * kBaud)) + std::norm(at(0.5 * kBaud)) +
+             std::norm(at(1.5 * kBaud))) / 4;
+    return {at(-kBaud), at(0), at(kBaud)};
+}
+
+double Survey::centre(int order, double hz, double& phase) const
+{
+    // A band search can find a line beside the carrier's first (15.6 Hz off in the second
+    // order, 7.8 Hz in the fourth). In the second order the carrier is where the signal has
+    // power on both sides, 15.6 Hz up and down (the idle tones; with text, the body of its
+    // spectrum): beside it one of the two falls where the signal has next to none.
+    const int n = SearchBuffer::kSize;
+    const double rate = double(kSampleRate) / kDecimation;
+    auto tone = [&](double f) {
+        const double w = 2 * kPi * (f - mixedAt_) / rate;
+        cplx acc(0, 0);
+        for (int i = 0; i < n; ++i)
+            acc += search_.at(i) * SearchBuffer::weight((i + 0.5) / n) *
+                   std::polar(1.0, -w * (i - (n - 1)));
+        return std::norm(acc);
+    };
+    double best = -1, found = hz;
+    if (order == 4) {
+        // QPSK text has power at its carrier, and its lines beside, up to two steps off, stand as
+        // high as the carrier's: of the line and those two steps either side, the one nearest the
+        // middle of the power around (found again from there).
+        double middle = hz;
+        for (int pass = 0; pass < 2; ++pass) {
+            double sum = 0, moment = 0;
+            for (double f = -kCentreHz; f <= kCentreHz; f += 1.0) {
+                const double p = tone(middle + f);
+                sum += p;
+                moment += p * f;
+            }
+            middle += sum > 0 ? moment / sum : 0.0;
+        }
+        const double step = kBaud / order;
+        found = hz + step * std::clamp(std::round((middle - hz) / step), -kCentreSteps, kCentreSteps);
+    } else {
+        for (int j = -1; j <= 1; ++j) {
+            const double c = hz + j * kBaud / order;
+            const double both = std::min(tone(c - kBaud / 2), tone(c + kBaud / 2));
+            if (both > best) {
+                best = both;
+                found = c;
+            }
+        }
+    }
+    double noise = 0;
+    phase = std::arg(lines(order, found, true, noise)[1]) / order;
+    return found;
+}
+
+bool Survey::idleSearch(double lowHz, double highHz, double& hz, double& phase, double& strength, double& weaker, bool balanced,
+                        double besideHz) const
+{
+    const int n = SearchBuffer::kSize;
+    const double rate = double(kSampleRate) / kDecimation;
+    const double binHz = rate / kIdleFft;
+    const int tone = int(std::lround(kBaud / 2 / binHz)); // 15.625 Hz, bins
+    std::vector<cplx> spec(kIdleFft, cplx(0, 0));
+    for (int i = 0; i < n; ++i)
+        spec[std::size_t(i)] = search_.at(i) * search_.idleWindow()[std::size_t(i)];
+    fft(spec);
+    std::vector<double> power(kIdleFft), sum(kIdleFft + 1, 0.0);
+    for (int k = 0; k < kIdleFft; ++k) {
+        power[std::size_t(k)] = std::norm(spec[std::size_t(k)]);
+        sum[std::size_t(k) + 1] = sum[std::size_t(k)] + power[std::size_t(k)];
+    }
+    auto at = [&](int k) { return power[std::size_t((k % kIdleFft + kIdleFft) % kIdleFft)]; };
+    // The mean power of the bins around k, leaving out those next to it (spread of a tone).
+    auto noiseAt = [&](int k) {
+        auto range = [&](int from, int to) { // bins from..to, to > from, wrapping
+            double s = 0;
+            for (int a = from; a < to;) {
+                int idx = (a % kIdleFft + kIdleFft) % kIdleFft;
+                int run = std::min(to - a, kIdleFft - idx);
+                s += sum[std::size_t(idx + run)] - sum[std::size_t(idx)];
+                a += run;
+            }
+            return s;
+        };
+        double s = range(k - kIdleNoiseBins, k - kIdleGuardBins) + range(k + kIdleGuardBins + 1, k + kIdleNoiseBins + 1);
+        return s / (2 * (kIdleNoiseBins - kIdleGuardBins));
+    };
+    // The same from the median (a strong tone of another signal among the bins leaves it alone);
+    // the median of noise's power is ln 2 of its mean.
+    std::vector<double> around;
+    auto medianNoiseAt = [&](int k) {
+        around.clear();
+        for (int d = kIdleGuardBins + 1; d <= kIdleNoiseBins; ++d) {
+            around.push_back(at(k - d));
+            around.push_back(at(k + d));
+        }
+        auto middle = around.begin() + std::ptrdiff_t(around.size() / 2);
+        std::nth_element(around.begin(), middle, around.end());
+        return *middle / std::log(2.0);
+    };
+    const double offsetLow = lowHz - mixedAt_, offsetHigh = highHz - mixedAt_;
+    const double beside = besideHz - mixedAt_;
+    int best = 0;
+    double top = -1;
+    for (int c = int(std::ceil(offsetLow / binHz)); c <= int(std::floor(offsetHigh / binHz)); ++c) {
+        double nl = balanced ? medianNoiseAt(c - tone) : noiseAt(c - tone), nh = balanced ? medianNoiseAt(c + tone) : noiseAt(c + tone);
+        if (nl <= 0 || nh <= 0)
+            continue;
+        double l = at(c - tone) / nl, h = at(c + tone) / nh;
+        // (A tone in the body of a neighbour's text stands far less over the power around it than
+        // one over noise alone: where the two floors lie that far apart and each tone stands clear
+        // of its own, the tones' own powers say whether they balance.)
+        double share = std::min(l, h) / std::max(l, h);
+        if (balanced && share < kBalance && std::max(nl, nh) >= kFloorApart * std::min(nl, nh) && std::min(l, h) >= kOwnFloor)
+            share = std::min(at(c - tone), at(c + tone)) / std::max(at(c - tone), at(c + tone));
+        if (balanced && share < kBalance)
+            continue;
+        // Two idles two symbol rates apart (a reply and a neighbour) put a pair of tones halfway
+        // between them, one of each, as clear as an idle's: there the tones a symbol rate beyond
+        // both are as strong, the partners of each. (A true idle has nothing there but noise, or
+        // one side of another signal.)
+        const double ol = at(c - 3 * tone) / (balanced ? medianNoiseAt(c - 3 * tone) : noiseAt(c - 3 * tone));
+        const double oh = at(c + 3 * tone) / (balanced ? medianNoiseAt(c + 3 * tone) : noiseAt(c + 3 * tone));
+        if (std::min(ol, oh) >= kBridge * std::min(l, h))
+            continue;
+        // (A station a symbol rate from that carrier shares one tone with its idle, and has its
+        // other one clear: whose the pair is, the image check decides.)
+        if (besideHz > 0 && std::min(std::abs(c * binHz - kBaud / 2 - beside), std::abs(c * binHz + kBaud / 2 - beside)) < kBesideHz &&
+            std::abs(std::abs(c * binHz - beside) - kBaud) >= kShareHz)
+            continue;
+        if (l + h > top) {
+            top = l + h;
+            best = c;
+            weaker = share;
+        }
+    }
+    if (top < 0)
+        return false;
+    strength = top;
+    // A clear tone with noise where its partner should be is one tone of a signal beyond the
+    // range, or a carrier: no idle. (Beside a station read, whose idle is clear when it comes,
+    // one tone is taken for none however weak: it is the tone of a neighbour's idle. So it is
+    // while the reply is listened for: a neighbour's idle just beyond the range puts one tone
+    // inside it, and the reply would find the loops there, on its own lower tone.)
+    if (weaker < kBalance && (strength >= kClearIdle || strict_))
+        return false;
+    double band = 0;
+    for (int k = best - tone - 6; k <= best + tone + 6; ++k)
+        band += at(k);
+    const double purity = (at(best - tone) + at(best + tone)) / band;
+    if (purity < kIdlePurity)
+        return false;
+    // Finer: the peak of a parabola through the log power of the three bins, for each tone.
+    auto vertex = [&](int k) {
+        double l = std::log(at(k - 1) + 1e-30), c = std::log(at(k) + 1e-30), r = std::log(at(k + 1) + 1e-30);
+        double d2 = l - 2 * c + r;
+        return d2 < 0 ? std::clamp(0.5 * (l - r) / d2, -0.5, 0.5) : 0.0;
+    };
+    const double offset = (best + (vertex(best - tone) + vertex(best + tone)) / 2) * binHz;
+    hz = mixedAt_ + offset;
+    // The carrier's phase, now: halfway between the two tones' phases (up to half a turn, which
+    // the decoders do not mind).
+    auto toneAt = [&](double f) {
+        const double w = 2 * kPi * f / rate;
+        cplx acc(0, 0);
+        for (int i = 0; i < n; ++i)
+            acc += search_.at(i) * search_.idleWindow()[std::size_t(i)] *
+                   std::polar(1.0, -w * (i - (n - 1)));
+        return acc;
+    };
+    phase = std::arg(toneAt(offset - kBaud / 2) * toneAt(offset + kBaud / 2)) / 2;
+    return strength >= kIdleDetect;
+}
+
+bool Survey::inText(double idleHz, Line carrier) const
+{
+    // A strong signal's text, a second of it, puts lines all over its spectrum, at times two of
+    // them 31 Hz apart as clear as an idle's tones. An idle's reversals put a line at its carrier
+    // in the second order, as strong as the lines its envelope puts beside it (the search may
+    // have found one of those); a pair of text lines puts next to nothing there, against the
+    // carrier of the text it lies in. So a pair with a tone inside the spectrum of the strongest
+    // carrier found and little line of its own is that text. (Not the idle of a station a symbol
+    // rate from that carrier: it shares one tone with its idle.)
+    // The strongest line in the range can be one beside the carrier of a signal just beyond it:
+    // its text lies about that carrier. (A weak reply 40 Hz off, beside a neighbour 18 Hz beyond
+    // it and the range, had its idle 2.3 Hz from the neighbour's line, in the body of the text
+    // that line was taken for: it was found only as the neighbour stopped, half a minute late.)
+    if (carrier.strength >= kLineDetect) {
+        double phase = 0;
+        const double centred = centre(2, carrier.hz, phase);
+        if (std::abs(centred - carrier.hz) > 1 && std::abs(centred - setHz_) > afcRange_)
+            carrier.hz = centred;
+    }
+    const double apart = std::abs(idleHz - carrier.hz);
+    if (carrier.strength < kLineDetect || apart <= kShareHz || std::abs(apart - kBaud) < kShareHz ||
+        std::min(std::abs(apart - kBaud / 2), apart + kBaud / 2) >= kBesideHz)
+        return false;
+    // (A pair with its middle in the body of that text is its: the text's power there lifts a
+    // line at its middle as well.)
+    if (apart < kBodyHz)
+        return true;
+    double noise = 0;
+    const double own = std::norm(lines(2, idleHz, true, noise)[1]);
+    return own < kOwnIdleLine * std::norm(lines(2, carrier.hz, true, noise)[1]);
+}
+
+bool Survey::idleLine(double idleHz) const
+{
+    // An idle's reversals put a line at its carrier in the second order; a pair of text lines
+    // puts no more there than the noise between the lines around.
+    double noise = 0;
+    return std::norm(lines(2, idleHz, true, noise)[1]) >= kIdleLineNoise * noise;
+}
+
+bool Survey::ownLine(double hz) const
+{
+    // An idle's line, not that of a pair made of one tone of a signal a symbol rate away and what
+    // lies beyond that tone: the carrier of such a signal puts a stronger line there. (A reply's
+    // lower tone and the noise beyond it, seen as an idle once, took the loops 31 Hz from it.)
+    double noise = 0;
+    const double own = std::norm(lines(2, hz, true, noise)[1]);
+    return std::norm(lines(2, hz - kBaud, true, noise)[1]) < own && std::norm(lines(2, hz + kBaud, true, noise)[1]) < own;
+}
+
+bool Survey::idleEnvelope(double idleHz) const
+{
+    // An idle's reversals shape its envelope at the symbol rate: in the second order its line
+    // has lines a symbol rate either side. A steady tone's has none.
+    double noise = 0;
+    const auto l = lines(2, idleHz, true, noise);
+    return std::min(std::norm(l[0]), std::norm(l[2])) >= kEnvelopeShare * std::norm(l[1]);
+}
+
+bool Survey::idleImage(double hz, double strength) const
+{
+    // The same for an idle: a stronger idle a symbol rate away (its tones and the weaker ones
+    // beyond them make a pair here). Of a signal just beyond the range only one tone is here, and
+    // the other is noise, or that signal's faint third-order product: an idle a symbol rate away
+    // whose weaker tone is far stronger than the weaker here is the one these tones belong to.
+    // (Two stations a symbol rate apart share a tone, and each has its other one as strong.)
+    double h = 0, p = 0, own = 0, ownWeaker = 0;
+    idleSearch(hz - kOwnIdleHz, hz + kOwnIdleHz, h, p, own, ownWeaker);
+    const double weakerTone = own * ownWeaker / (1 + ownWeaker);
+    for (double side : {-kBaud, kBaud}) {
+        double s = 0, w = 0;
+        idleSearch(hz + side - 1, hz + side + 1, h, p, s, w);
+        if (s > kImage * strength || (w >= kImageBalance && s * w / (1 + w) > kImageTone * weakerTone))
+            return true;
+    }
+    return false;
+}
+
+bool Survey::image(double hz, int order, double followed) const
+{
+    // A signal's envelope puts lines a symbol rate either side of its carrier's (in the second
+    // order; 31 Hz in its own frequency): one of a strong signal, even beyond the range, stands
+    // out like a carrier of its own, and through it the loops copy that signal's text. Where the
+    // carrier a symbol rate away is far stronger, the line is its.
+    // (In the fourth order the same holds of QPSK: loops a symbol rate from a strong QPSK signal
+    // see its symbols turned by a whole turn each, and read its text.) A side within half a symbol
+    // rate of followed, the signal the loops are on, is passed over: its own fourth-order lines
+    // beside its carrier stand as high as a carrier's there.
+    double noise = 0;
+    const double line = std::norm(lines(order, hz, false, noise)[1]);
+    for (double side : {-kBaud, kBaud})
+        if (!(followed > 0 && std::abs(hz + side - followed) < kBesideHz) &&
+            std::norm(lines(order, hz + side, false, noise)[1]) > kImage * line)
+            return true;
+    return false;
+}
+
+bool Survey::beyondEnvelope(double hz) const
+{
+    // A line of the envelope of a signal just beyond the range: half a symbol rate farther out,
+    // beyond the range, its carrier's line stands at least half as high. (Such a line, 15.6 Hz
+    // inside the range, stood in the long average as a carrier's would, and the loops went there
+    // and printed garbage.)
+    const double out = hz + (hz < setHz_ ? -kBaud / 2 : kBaud / 2);
+    if (std::abs(out - setHz_) <= afcRange_)
+        return false;
+    double noise = 0;
+    return kAsStrong * std::norm(lines(2, out, true, noise)[1]) >= std::norm(lines(2, hz, true, noise)[1]);
+}
+
+bool Survey::quietAt(double hz) const
+{
+    // The power within a few hertz of hz against the noise around (from the weaker bins, which
+    // a neighbour or two do not move). A neighbour strong enough to reach into a station's band
+    // keeps it "on the air": its hold stays, as it must while the station is there.
+    const int n = SearchBuffer::kSize;
+    if (search_.heard() < n)
+        return false;
+    const double binHz = double(kSampleRate) / kDecimation / n;
+    std::vector<cplx> spec(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        spec[std::size_t(i)] = search_.at(i) * search_.idleWindow()[std::size_t(i)];
+    fft(spec);
+    const double at = hz - mixedAt_;
+    std::array<double, 2> half{}; // the band's power below hz and above it
+    std::array<int, 2> inHalf{};
+    std::vector<double> below, above;
+    for (int k = -n / 2; k < n / 2; ++k) {
+        const double f = k * binHz, p = std::norm(spec[std::size_t((k + n) % n)]);
+        if (std::abs(f - at) <= kBesideHz) {
+            half[f < at ? 0 : 1] += p;
+            ++inHalf[f < at ? 0 : 1];
+        } else if (std::abs(f - at) > kGuardHz && std::abs(f) <= kNoiseBandHz) {
+            (f < at ? below : above).push_back(p);
+        }
+    }
+    if (inHalf[0] == 0 || inHalf[1] == 0 || (below.empty() && above.empty()))
+        return false;
+    // The lower quartile: a strong neighbour's spectrum may take up half of the bins. (Noise's
+    // power is exponentially distributed: its lower quartile is ln 4/3 of its mean.) The skirts of
+    // one far stronger can reach over all the bins on its side, through whose quartile a weak
+    // station beside it read as quiet: where one side's is far over the other's, the other's.
+    auto quartile = [](std::vector<double> v) {
+        auto q = v.begin() + std::ptrdiff_t(v.size() / 4);
+        std::nth_element(v.begin(), q, v.end());
+        return *q;
+    };
+    std::vector<double> around(below);
+    around.insert(around.end(), above.begin(), above.end());
+    double lower = quartile(around);
+    if (!below.empty() && !above.empty()) {
+        const double b = quartile(below), a = quartile(above);
+        if (std::max(a, b) > kSkirtRatio * std::min(a, b))
+            lower = std::min(a, b);
+    }
+    const double noise = lower / std::log(4.0 / 3.0);
+    // A station's power lies on both sides of its carrier. A strong neighbour 40 Hz off reaches
+    // into one side with its skirts: a station that had stopped while it called was held "on the
+    // air" by it, and the reply was never listened for. Where one side is far over the other, the
+    // other's.
+    const double lowSide = half[0] / inHalf[0], highSide = half[1] / inHalf[1];
+    double band = (half[0] + half[1]) / (inHalf[0] + inHalf[1]);
+    if (std::max(lowSide, highSide) > kSideRatio * std::min(lowSide, highSide))
+        band = std::min(lowSide, highSide);
+    return band < kQuietRatio * noise;
+}
+
+bool Survey::lineOfOneBeyond(int order, double hz) const
+{
+    // A line of a signal beyond the range: the middle of the power around it lies out there, or
+    // a carrier's line stands two steps farther out, beyond the range, five times and more as
+    // strong (QPSK text's lines two steps from its carrier stand under a fifth of the carrier's).
+    // A neighbour 60 Hz off put such a line 44 Hz off, and the loops went there and printed garbage.
+    double ignored = 0;
+    if (std::abs(centre(order, hz, ignored) - setHz_) > afcRange_)
+        return true;
+    const double out = hz + (hz < setHz_ ? -kBaud / 2 : kBaud / 2);
+    if (std::abs(out - setHz_) <= afcRange_)
+        return false;
+    double noise = 0;
+    return kOwnLineShare * std::norm(lines(order, out, true, noise)[1]) >= std::norm(lines(order, hz, true, noise)[1]);
+}
+
+bool Survey::foreignLine(int order, double hz) const
+{
+    // A strong signal puts lines at whole steps of the symbol rate over the order from its carrier,
+    // farther out than those the watch knows of the signal followed: a QPSK neighbour just beyond
+    // the range, in its idle, put one five steps off, at a four-hundredth of its carrier's, in one
+    // place for seconds, and the loops left a reply they read for it. A carrier has no line
+    // twenty times its own at whole steps from it (another signal's lines fall there only by
+    // chance, and far weaker).
+    double noise = 0;
+    const double own = std::norm(lines(order, hz, true, noise)[1]);
+    const int steps = order == 2 ? kForeignSteps2 : kForeignSteps4;
+    for (int k = 2; k <= steps; ++k)
+        for (int side : {-1, 1})
+            if (std::norm(lines(order, hz + side * k * kBaud / order, true, noise)[1]) > kForeignShare * own)
+                return true;
+    return false;
+}
+
+bool Survey::stationLine(double around, double width, double& hz) const
+{
+    // QPSK's carrier within width of around: its fourth-order line (text has one as well as the
+    // idle), if it stands clear of the noise.
+    double best = 0, noise = 0;
+    int steps = 0;
+    for (double f = -width; f <= width + 1e-9; f += kRecoverStepHz, ++steps) {
+        double n4 = 0;
+        const double p = std::norm(lines(4, around + f, true, n4)[1]);
+        noise += n4;
+        if (p > best) {
+            best = p;
+            hz = around + f;
+        }
+    }
+    return best > kLineOverNoise * noise / steps;
+}
+
+} // namespace psk

@@ -1,0 +1,217 @@
+// The survey's tests of what the search's buffer shows, each on synthetic signals mixed down to
+// 500/s: a steady carrier, an idle (two tones half a symbol rate either side of its carrier),
+// noise alone. One table per kind of test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+#include <vector>
+
+#include "engines/psk/receive/line_spectra.h"
+#include "engines/psk/receive/survey.h"
+#include "engines/psk/receive/tuning.h"
+
+using namespace psk;
+using tuning::kRecoverStepHz;
+
+namespace {
+
+constexpr double kMixedAt = 1000; // the oscillator; the operator tuned there too
+constexpr double kRate = double(kSampleRate) / kDecimation;
+
+struct Signal {
+    enum Kind { Carrier, Idle } kind;
+    double hz;
+    double amplitude = 1;
+};
+
+// The buffer filled with the signals at their frequencies, as mixed down at kMixedAt, in noise
+// 30 dB under a signal of amplitude 1.
+SearchBuffer buffer(const std::vector<Signal>& signals, unsigned seed = 1)
+{
+    SearchBuffer b;
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> noise(0, 0.03);
+    for (int i = 0; i < SearchBuffer::kSize; ++i) {
+        const double t = i / kRate;
+        cplx z(noise(rng), noise(rng));
+        for (const Signal& s : signals) {
+            const cplx carrier = s.amplitude * std::polar(1.0, 2 * kPi * (s.hz - kMixedAt) * t + 0.3);
+            z += s.kind == Signal::Carrier ? carrier : carrier * std::cos(kPi * kBaud * t);
+        }
+        b.push(z);
+    }
+    return b;
+}
+
+Survey surveyOf(const SearchBuffer& b, int afcRange = 45) { return Survey(b, kMixedAt, kMixedAt, afcRange, false); }
+
+} // namespace
+
+TEST(Survey, LineTests)
+{
+    // A line's own or another's (range 30 Hz about 1000 Hz). ownLine: stronger than the lines a
+    // symbol rate either side; image: the envelope's line of a carrier a symbol rate away, far
+    // stronger; idleLine: an idle's own line at its middle; idleEnvelope: its envelope's lines
+    // beside it, which a steady tone has not (a clean idle's stand a ninth of its own, under the
+    // share asked: no row for it here); beyondEnvelope: half a symbol rate inside the range from
+    // a carrier beyond it; lineOfOneBeyond: of a signal beyond the range; foreignLine: whole
+    // steps from a carrier far stronger than it.
+    enum Test { Own, Image, IdleLine, IdleEnvelope, Envelope, OfOneBeyond, Foreign };
+    struct Case {
+        const char* what;
+        std::vector<Signal> signals;
+        Test test;
+        double at;
+        bool expected;
+    } cases[] = {
+        {"a carrier's own line", {{Signal::Carrier, 1010}}, Own, 1010, true},
+        {"a symbol rate above a carrier", {{Signal::Carrier, 1010}}, Own, 1010 + kBaud, false},
+        {"a symbol rate below a carrier", {{Signal::Carrier, 1010}}, Own, 1010 - kBaud, false},
+        {"a symbol rate from a strong carrier", {{Signal::Carrier, 1010}}, Image, 1010 - kBaud, true},
+        {"the strong carrier itself", {{Signal::Carrier, 1010}}, Image, 1010, false},
+        {"a carrier as strong a symbol rate away", {{Signal::Carrier, 1010}, {Signal::Carrier, 1010 - kBaud}}, Image, 1010 - kBaud, false},
+        {"an idle's middle", {{Signal::Idle, 995}}, IdleLine, 995, true},
+        {"noise alone", {}, IdleLine, 995, false},
+        {"a steady tone", {{Signal::Carrier, 995}}, IdleEnvelope, 995, false},
+        {"a carrier beyond the range", {{Signal::Carrier, 1040}}, Envelope, 1040 - kBaud / 2, true},
+        {"a carrier inside, nothing beyond", {{Signal::Carrier, 1024}}, Envelope, 1024, false},
+        {"inside, its outer side still inside", {{Signal::Carrier, 1010}}, Envelope, 1010 - kBaud / 2, false},
+        {"beside a carrier beyond the range", {{Signal::Carrier, 1040}}, OfOneBeyond, 1040 - kBaud / 2, true},
+        {"a carrier inside", {{Signal::Carrier, 1010}}, OfOneBeyond, 1010, false},
+        {"two steps from a strong carrier", {{Signal::Carrier, 1010}}, Foreign, 1010 - kBaud, true},
+        {"a strong carrier itself", {{Signal::Carrier, 1010}}, Foreign, 1010, false},
+    };
+    for (const Case& c : cases) {
+        const SearchBuffer b = buffer(c.signals);
+        const Survey s = surveyOf(b, 30);
+        bool got = false;
+        switch (c.test) {
+        case Own: got = s.ownLine(c.at); break;
+        case Image: got = s.image(c.at); break;
+        case IdleLine: got = s.idleLine(c.at); break;
+        case IdleEnvelope: got = s.idleEnvelope(c.at); break;
+        case Envelope: got = s.beyondEnvelope(c.at); break;
+        case OfOneBeyond: got = s.lineOfOneBeyond(2, c.at); break;
+        case Foreign: got = s.foreignLine(2, c.at); break;
+        }
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
+TEST(Survey, WhoseIdle)
+{
+    // An idle found that is another signal's: inText, a pair of lines of a strong carrier's text
+    // (in the body of its spectrum, or beside it with next to no line of its own: an idle as
+    // strong as the carrier 12 Hz from it has too little in the second order, and is taken for
+    // text); idleImage, the image of a stronger idle a symbol rate away (whose tone it shares).
+    enum Test { InText, Image };
+    struct Case {
+        const char* what;
+        std::vector<Signal> signals;
+        Test test;
+        double at;
+        Line carrier; // inText's
+        bool expected;
+    } cases[] = {
+        {"in the body of a strong carrier's text", {{Signal::Carrier, 1010}}, InText, 1015, {1010, 100}, true},
+        {"beside it, no line of its own", {{Signal::Carrier, 1010}}, InText, 1022, {1010, 100}, true},
+        {"beside it, a stronger idle with its own line", {{Signal::Carrier, 1010, 0.3}, {Signal::Idle, 1022}}, InText, 1022, {1010, 100}, false},
+        {"the carrier too weak to have text", {{Signal::Carrier, 1010}}, InText, 1015, {1010, 5}, false},
+        {"a symbol rate from the carrier", {{Signal::Carrier, 1010}}, InText, 1010 + kBaud, {1010, 100}, false},
+        {"a symbol rate from a stronger idle", {{Signal::Idle, 1000}}, Image, 1000 + kBaud, {}, true},
+        {"the idle itself", {{Signal::Idle, 1000}}, Image, 1000, {}, false},
+    };
+    for (const Case& c : cases) {
+        const SearchBuffer b = buffer(c.signals);
+        const Survey s = surveyOf(b);
+        bool got = false;
+        if (c.test == InText) {
+            got = s.inText(c.at, c.carrier);
+        } else {
+            double hz = 0, phase = 0, strength = 0, weaker = 0;
+            s.idleSearch(c.at - tuning::kOwnIdleHz, c.at + tuning::kOwnIdleHz, hz, phase, strength, weaker);
+            got = s.idleImage(c.at, strength);
+        }
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
+TEST(Survey, Searches)
+{
+    // What each search finds, and where (the range 45 Hz about 1000 Hz, the oscillator there):
+    // the idle search between two frequencies, to half a hertz; the line search, a carrier's line
+    // clear of the noise (over tuning::kLineDetect) to 0.3 Hz, in the second order and the
+    // fourth, and the watch's (nearer) only within its reach of where he tuned; stationLine, a
+    // carrier's fourth-order line within 5 Hz, to the step it looks in.
+    enum Kind { Idle, Lines, Station };
+    struct Case {
+        const char* what;
+        std::vector<Signal> signals;
+        Kind kind;
+        double low, high; // Idle: between; Lines: the order, the watch's reach (0: none)
+        bool found;
+        double hz;
+    } cases[] = {
+        {"an idle", {{Signal::Idle, 1007.3}}, Idle, 970, 1030, true, 1007.3},
+        {"an idle below", {{Signal::Idle, 981.6}}, Idle, 970, 1030, true, 981.6},
+        {"a steady carrier, no idle", {{Signal::Carrier, 1007.3}}, Idle, 970, 1030, false, 0},
+        {"noise alone, no idle", {}, Idle, 970, 1030, false, 0},
+        {"an idle outside", {{Signal::Idle, 1007.3}}, Idle, 970, 1000, false, 0},
+        {"a carrier's line", {{Signal::Carrier, 1023.4}}, Lines, 2, 0, true, 1023.4},
+        {"a carrier's line below, fourth order", {{Signal::Carrier, 968.2}}, Lines, 4, 0, true, 968.2},
+        {"noise alone, no line", {}, Lines, 2, 0, false, 0},
+        {"a carrier, the watch within 30 Hz", {{Signal::Carrier, 1023.4}}, Lines, 2, 30, true, 1023.4},
+        {"a carrier beyond the watch's 20 Hz", {{Signal::Carrier, 1023.4}}, Lines, 2, 20, false, 0},
+        {"a station's carrier", {{Signal::Carrier, 1003}}, Station, 0, 0, true, 1003},
+        {"a station's idle", {{Signal::Idle, 1001}}, Station, 0, 0, true, 1001},
+        {"noise alone, no station", {}, Station, 0, 0, false, 0},
+        {"a carrier 40 Hz off, no station", {{Signal::Carrier, 1040}}, Station, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        const SearchBuffer b = buffer(c.signals);
+        const Survey s = surveyOf(b);
+        double hz = 0, phase = 0, strength = 0, weaker = 0, slowHz = 0, slow = 0;
+        bool found = false;
+        double near = 0.5;
+        if (c.kind == Idle) {
+            found = s.idleSearch(c.low, c.high, hz, phase, strength, weaker);
+        } else if (c.kind == Lines) {
+            LineSpectra spectra;
+            spectra.search(b, kMixedAt, kMixedAt, 45, 0, 0, int(c.low), hz, strength, slowHz, slow, c.high);
+            found = strength >= tuning::kLineDetect;
+            near = 0.3;
+        } else {
+            found = s.stationLine(kMixedAt, 5, hz);
+            near = kRecoverStepHz;
+        }
+        EXPECT_EQ(found, c.found) << c.what;
+        if (c.found && found) {
+            EXPECT_NEAR(hz, c.hz, near) << c.what;
+        }
+    }
+}
+
+TEST(Survey, Quiet)
+{
+    // Nothing but noise within a few hertz of 1000 Hz; not told before a second is heard.
+    const struct {
+        const char* what;
+        std::vector<Signal> signals;
+        bool quiet;
+    } cases[] = {
+        {"noise alone", {}, true},
+        {"a carrier", {{Signal::Carrier, 1003}}, false},
+        {"an idle", {{Signal::Idle, 1001}}, false},
+        {"a carrier 40 Hz off", {{Signal::Carrier, 1040}}, true},
+    };
+    for (const auto& c : cases) {
+        const SearchBuffer b = buffer(c.signals);
+        EXPECT_EQ(surveyOf(b).quietAt(kMixedAt), c.quiet) << c.what;
+    }
+    SearchBuffer half;
+    for (int i = 0; i < SearchBuffer::kSize / 2; ++i)
+        half.push(cplx(1e-3, 0));
+    EXPECT_FALSE(surveyOf(half).quietAt(kMixedAt)) << "half a second heard";
+}

@@ -177,12 +177,13 @@ void AbortTransmit()
 void CheckRadioPortWhileKeyed()
 {
     static bool told = false; // about the loss going on
-    const bool lost = RigCall(QStringLiteral("getCommPortLost")).toBool();
-    if (!lost) {
+    // Asked only while we key the radio through the port: this runs on every engine tick.
+    if (!ProgramPTTKeyed() || !standalone(MainWindow())
+        || !RigCall(QStringLiteral("getCommPortLost")).toBool()) {
         told = false;
         return;
     }
-    if (told || !ProgramPTTKeyed() || !standalone(MainWindow()))
+    if (told)
         return;
     told = true; // before the box, whose wait lets further ticks in
     const bool byCommand = PTTMode == QLatin1String("By Command");

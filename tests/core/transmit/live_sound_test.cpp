@@ -100,6 +100,13 @@ struct BusyMachine {
 struct Gap {
     double at, ms;
 };
+// Samples from the first sound to the last.
+qint64 signalSpan(const std::vector<std::int16_t>& s)
+{
+    auto loud = [](std::int16_t v) { return std::abs(int(v)) > 300; };
+    return std::find_if(s.rbegin(), s.rend(), loud).base() - std::find_if(s.begin(), s.end(), loud);
+}
+
 std::vector<Gap> gapsIn(const std::vector<std::int16_t>& s)
 {
     std::vector<Gap> gaps;
@@ -154,6 +161,8 @@ TEST_F(LiveSound, TransmitsWithoutAGapSurvivesTheServerAndCopiesWhenItIsBack)
     // A minute of transmitting on a busy machine.
     TxWindowKey({19, 0, 0}); // Pause: start
     ASSERT_TRUE(waitFor([] { return TxActive; }, 3000));
+    QElapsedTimer keyed;
+    keyed.start();
     const QString typed = "cq cq de sondrel sondrel k ";
     for (int i = 0; i < 3; ++i)
         for (QChar c : typed)
@@ -175,6 +184,7 @@ TEST_F(LiveSound, TransmitsWithoutAGapSurvivesTheServerAndCopiesWhenItIsBack)
     QElapsedTimer killed;
     server.signal(SIGKILL);
     killed.start();
+    const qint64 keyedMs = keyed.elapsed();
     EXPECT_TRUE(waitFor([&] { return !TxActive && calls.contains("rig.setPTTByCommandOff"); }, 3000));
     EXPECT_LT(killed.elapsed(), 1000);
     EXPECT_EQ(w.TxRxBox->text(), "Receive");
@@ -186,7 +196,10 @@ TEST_F(LiveSound, TransmitsWithoutAGapSurvivesTheServerAndCopiesWhenItIsBack)
     const QByteArray raw = recorder.readAllStandardOutput();
     std::vector<std::int16_t> sent(std::size_t(raw.size() / 2));
     std::memcpy(sent.data(), raw.constData(), sent.size() * 2);
-    EXPECT_GT(sent.size(), std::size_t(60 * 8000));
+    // The signal lasts as long as we transmitted, but for key to sound at its start (under half
+    // a second) and the server's last block, not played when it was killed. (The recording's own
+    // length says little: the server hands its monitor out in blocks of up to 2 s.)
+    EXPECT_GT(signalSpan(sent), (keyedMs - 1000) * 8);
     const std::vector<Gap> gaps = gapsIn(sent);
     EXPECT_TRUE(gaps.empty()) << gaps.size() << " gaps, the first of " << gaps.front().ms << " ms at "
                               << gaps.front().at << " s into the signal, the last at " << gaps.back().at << " s";

@@ -189,17 +189,20 @@ constexpr std::size_t kMaxInput = 16000;
 // What rides out a stall lies in the sound server, not here: a desktop now and then stops an
 // ordinary process for up to a fifth of a second (every thread of it, the sound library's
 // callbacks too), while the server plays on from what it was given. So the playback's host
-// buffer holds over a quarter of a second (288 ms, asked as 250 ms: the ALSA host rounds to
-// whole callbacks), which the server plays through such a stall with time to spare for the
+// buffer holds a quarter of a second (asked as 240 ms, which the ALSA host rounds up to whole
+// callbacks: 256 ms), which the server plays through such a stall with time to spare for the
 // process to get going again. Here, only a margin of one callback is kept ahead of the
 // playback: a callback that finds less waits for the engine's block (see onPlayback) rather
 // than playing silence into the signal.
 // Key to sound is the wait for the engine's next block (up to 128 ms in PSK), the margin and
-// the host buffer, and the server's own few milliseconds: 0.4 s on average, up to half a second.
-constexpr double kHostLatency = 0.25;
-constexpr std::size_t kMargin = 256;
-// Sound moves in steps of 32 ms.
-constexpr unsigned long kCallbackFrames = 256;
+// the host buffer, and the server's own few tens of milliseconds: under 0.4 s on average, and
+// 0.45 s at worst on a busy machine. (Callbacks of 32 ms put a 288 ms host buffer behind a
+// 32 ms margin, and a stream opened after a mode change played 60 ms later still: over half
+// a second now and then.)
+constexpr double kHostLatency = 0.24;
+constexpr std::size_t kMargin = 128;
+// Sound moves in steps of 16 ms.
+constexpr unsigned long kCallbackFrames = 128;
 // A wait that ends this much after it should have, the process was stopped in.
 constexpr auto kOverslept = std::chrono::milliseconds(50);
 

@@ -102,6 +102,10 @@ void RxChannel::tune()
     readHz_ = setHz_;
     overSent_ = false;
     garbledFor_ = 0;
+    // (Nor is a sideband the loops held where they were one where they are now: clicked from a
+    // BPSK signal's sideband onto the signal, without AFC, the level read nothing for a second.)
+    loops_.setSideband(false);
+    sidebandVotes_ = 0;
 }
 
 void RxChannel::stationBack(double hz)

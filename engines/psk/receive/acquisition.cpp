@@ -55,7 +55,7 @@ void RxChannel::checkSideband()
     if (sidebandVotes_ < 2)
         return;
     sidebandVotes_ = 0;
-    if (afcOn() && (!home() || (taken() && !takenByIdle_)) && !parked()) {
+    if (afcOn() && (!home() || (taken() && !reply()->byIdle)) && !parked()) {
         note('c');
         startOn(hz + (j - 1) * kBaud / order, std::arg(l[std::size_t(j)]) / order);
         replay_ = false; // (the same signal, whose text was printed as it came)
@@ -75,11 +75,11 @@ double RxChannel::followed(double hz) const
     // was read moves with it), and while it cannot be read (a neighbour stronger than it over
     // it, a fade) they stay within 2 Hz of where it was read last, so that no neighbour drags
     // them away and they are on it the moment it can be read again.
-    if (home() && !taken()) {
+    if (holding()) {
         const double hold = loops_.text().copying() ? kFreePullHz : kHeldHz;
-        hz = std::clamp(hz, homeHz_ - hold, homeHz_ + hold);
+        hz = std::clamp(hz, homeHz() - hold, homeHz() + hold);
     } else if (parked()) {
-        hz = std::clamp(hz, homeHz_ - kHeldHz, homeHz_ + kHeldHz);
+        hz = std::clamp(hz, homeHz() - kHeldHz, homeHz() + kHeldHz);
     }
     // And never beyond the range, whatever holds them (a station held at its edge).
     return std::clamp(hz, setHz_ - afcRange_, setHz_ + afcRange_);
@@ -91,7 +91,7 @@ bool RxChannel::besideOther(double hz, double lineHz) const
     // own sidebands only where it lies half a symbol rate from the station: a neighbour's carrier
     // 20 Hz from a weak reply taken put the carrier 4.5 Hz from the reply (between the two, where
     // both have power), the loops went there, and the reply was lost to its end.
-    return lineHz > 0 && std::abs(lineHz - hz) > 1 && std::abs(std::abs(lineHz - homeHz_) - kBaud / 2) > kTheirsHz;
+    return lineHz > 0 && std::abs(lineHz - hz) > 1 && std::abs(std::abs(lineHz - homeHz()) - kBaud / 2) > kTheirsHz;
 }
 
 bool RxChannel::recentIdle(double& hz, double& phase, double strength)
@@ -125,7 +125,7 @@ void RxChannel::startOn(double hz, double phase)
     phase = wrapPhase(phase + 2 * kPi * (foundHz_ - loops_.frequency()) * delay);
     // (The station held, found again where it was read, keeps the timing the loop has followed
     // it with: beside a strong neighbour the last second mixes in the neighbour's.)
-    if (!home() || std::abs(foundHz_ - homeHz_) > kAnotherHz)
+    if (!home() || std::abs(foundHz_ - homeHz()) > kAnotherHz)
         loops_.timingOf(search_.ring(), search_.position(), foundHz_);
     retune(foundHz_);
     loops_.restart(phase);
@@ -179,7 +179,7 @@ void RxChannel::acquire()
         idleHz = place2.hz;
         idlePhase = std::arg(lines(2, idleHz, true, noise)[1]) / 2;
     } else if (!idleFound && !qpsk && listening() && parked() && replyIdle_.hz() > 0 && replyIdle_.strength() >= kClearIdle &&
-               std::abs(replyIdle_.hz() - homeHz_) > kAnotherHz && idleLine(replyIdle_.hz()) && ownLine(replyIdle_.hz())) {
+               std::abs(replyIdle_.hz() - homeHz()) > kAnotherHz && idleLine(replyIdle_.hz()) && ownLine(replyIdle_.hz())) {
         // (So is BPSK's line there, which its text goes on putting at its carrier after the idle:
         // a weak reply's opening idle, one tone in a neighbour's text, stood clear in one search,
         // and the reply was found by its carrier nine seconds late, its first words lost. The
@@ -300,7 +300,7 @@ void RxChannel::acquire()
     }
     if (parked() && !home() && !idleFound) {
         // (QPSK text's fourth-order lines beside the station's carrier, 7.8 Hz off, are its own.)
-        const double away = std::abs(hz - homeHz_);
+        const double away = std::abs(hz - homeHz());
         const bool elsewhere = (found || faint) && away > kAnotherHz;
         steady = steadyReply(line, hz, lineHz, elsewhere && !(order == 4 && std::abs(away - kBaud / 4) <= kTheirsHz));
         if (!steady && weak && listening() && elsewhere && !whereAnswered(hz) && !lineOfOneBeyond(order, hz)) {
@@ -339,7 +339,7 @@ void RxChannel::acquire()
         } else if (elsewhere) {
             found = weak = false;
         }
-    } else if (found && home() && (std::abs(hz - homeHz_) > kAnotherHz || besideOther(hz, lineHz))) {
+    } else if (found && home() && (std::abs(hz - homeHz()) > kAnotherHz || besideOther(hz, lineHz))) {
         found = weak = false;
     }
     ++searchBlocks_;
@@ -392,7 +392,7 @@ void RxChannel::acquire()
     const bool beside = away <= kTheirsHz || std::abs(away - kBaud / order) <= sideHz;
     // (Only a station found since he tuned can be back: with none, the loops rest where he tuned,
     // and what is found there is the reply, taken below, the squelch opening for it.)
-    if (parked() && !fresh_ && away <= kTheirsHz && !weak && !quietAt(homeHz_)) {
+    if (parked() && !fresh_ && away <= kTheirsHz && !weak && !quietAt(homeHz())) {
         // The station held, back (out of a deep fade, or its next over on the same frequency):
         // it holds the channel again, and the loops that stayed with it go on undisturbed. (A line
         // that noise lifts there is no station.) Found by the idle its next over begins with, it
@@ -401,9 +401,8 @@ void RxChannel::acquire()
         if (idleFound) {
             note('f');
             startOn(hz, phase);
-            homeHz_ = hz;
         }
-        stationBack();
+        stationBack(idleFound ? hz : homeHz());
         return;
     }
     // (Listening for the reply the loops hold nothing: an idle found half a symbol rate from them
@@ -417,7 +416,7 @@ void RxChannel::acquire()
         return;
     fresh_ = false;
     if (home())
-        homeHz_ = hz; // the station copied, found again (it may have drifted while unreadable)
+        station()->home = hz; // the station copied, found again (it may have drifted while unreadable)
     note('f');
     startOn(hz, phase);
     if (idleFound || steady)

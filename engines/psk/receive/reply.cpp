@@ -15,91 +15,50 @@
 namespace psk {
 using namespace tuning;
 
+class RxChannel::SurveyLook final : public hold::Look {
+public:
+    explicit SurveyLook(const RxChannel& channel) : ch_(channel) {}
+    bool quietAt(double hz) const override { return ch_.quietAt(hz); }
+    bool image(double hz, int order) const override { return ch_.image(hz, order); }
+
+private:
+    const RxChannel& ch_;
+};
+
 void RxChannel::holdOrRelease(int n)
 {
-    if (overSent_) {
-        overSent_ = false;
-        release();
-        return;
-    }
-    // While a search runs the meter may read as it last did (the decoder may complete no
-    // character for long), and noise would come to hold the channel now and then: the count
-    // waits. But a weak station that a moment's dip sent searching goes on counting while it is
-    // still decoded character after character and its quality reads as a signal's (the count
-    // starting over at every dip, a strong neighbour could take the loops before it held them).
-    if (!searching() || (!fresh_ && loops_.text().current() && loops_.quality() >= kSignalQuality))
-        copiedFor_ = loops_.text().copying() ? copiedFor_ + n : 0;
-    // QPSK's loops can go to a tone of a strong neighbour's idle half a symbol rate from the
-    // station (it reads as a clean signal), or to a symbol rate from its text (which they then
-    // read), while what the meter read last holds for seconds: the station is where they last
-    // read text, nearby, and not where they stay on such a line. (BPSK's loops hold no such
-    // line as firmly; where they are is where the station is read.)
-    const bool qpsk = loops_.qpsk();
-    const bool readHere = std::abs(readHz_ - loops_.frequency()) <= kHeldHz;
-    if (copiedFor_ >= kHoldSamples && std::abs(loops_.frequency() - setHz_) <= kPlaceHz)
-        holdStation();
-    if (!home()) {
-        quietFor_ = 0;
-        return;
-    }
-    // A signal taken as the reply on which the loops read at no signal's quality for long was
-    // none (a line that two strong signals side by side lift between them, where they read a run
-    // of spaces now and then): the reply is listened for again.
-    // (The loops go back to where the operator tuned: one found again where they stayed, the
-    // neighbours' skirts lifting the power there, would hold the channel.) But a QPSK signal read
-    // well since it was taken is a station: a neighbour 20 Hz beyond it drowned a reply for eight
-    // seconds, and the reply, let go, was found again only seconds after the neighbour had stopped.
-    // (BPSK's loops, taken to a line between a reply and a neighbour 10 Hz from it, read as well
-    // for a moment: let go, they find the reply. A BPSK signal read as text for seconds since it
-    // was taken is a station: one drowned by a neighbour 15 Hz from it, let go, was found again
-    // only after the neighbour's closing idle had taken the loops, its next words lost.)
-    if (!taken())
-        takenRead_ = false;
-    else if ((qpsk && loops_.quality() >= kReadWell) || (!qpsk && copiedFor_ >= kFirmSamples))
-        takenRead_ = true;
-    // (Nor is one the search has looked for that long while what the loops decode reads as no
-    // text: after a neighbour beside it had taken the loops and stopped, they wandered to the edge
-    // of the range, where noise read at 0.3-0.4, and garbage was printed for half a minute while
-    // the reply went on 15 Hz away. A weak reply beside a neighbour sends the search looking now
-    // and then while its text is still read.)
-    // (A QPSK reply taken by its idle is a signal, whose loops stay on it while they read nothing:
-    // while the air there is not quiet it is drowned, not gone. A neighbour 20 Hz beyond one read
-    // for half a second drowned it for eight; let go, the loops went back where the operator had
-    // tuned, and the reply was found again, by its carrier, three seconds after the neighbour
-    // had stopped. BPSK's loops, beside a neighbour, wander off a reply they read nothing of.)
-    const bool drowned = qpsk && taken() && takenByIdle_ && !quietAt(homeHz_);
-    unreadFor_ = taken() && ((!takenRead_ && !drowned && loops_.quality() < kNoiseQuality) || (searching() && !loops_.text().copying() && std::abs(loops_.frequency() - readHz_) > kHeldHz)) ? unreadFor_ + n : 0;
-    if (unreadFor_ >= kUnreadSamples) {
+    // The rules are hold_step.cpp's; the channel carries out what they ask.
+    const hold::Outcome o = hold::step(state_, copiedFor_, holdReading(), SurveyLook(*this), n);
+    overSent_ = false;
+    if (o.held)
+        note('H');
+    if (o.act == hold::Act::Drop) {
         drop();
-        return;
-    }
-    tryBeside();
-    // Where the station is read moves with the loops while they read it; but not by a step to
-    // loops a symbol rate from a strong signal, where they read its text. (While they read it now:
-    // under a neighbour 20 dB stronger 40 Hz off, garbage read as text for half a minute at a
-    // quality of noise, where it was read went along with the loops a hertz at a time, the hold
-    // with it, and they ended 15.6 Hz from the station, on its sideband, when the neighbour stopped.)
-    if (taken() || (!qpsk && reading()))
-        homeHz_ = loops_.frequency();
-    else if (qpsk && reading() && readHere && (std::abs(readHz_ - homeHz_) <= kHomeStepHz || !image(readHz_, 4)))
-        homeHz_ = readHz_;
-    // (Where it has been read at a signal's quality for seconds running is where it is: moments
-    // of garbage read as text a hertz off take where it was read along, not this.)
-    firmFor_ = !taken() && reading() && loops_.quality() >= kSignalQuality ? firmFor_ + n : 0;
-    if (firmHz_ <= 0 || firmFor_ >= kFirmSamples)
-        firmHz_ = homeHz_;
-    // (The noise around is measured from a second of sound, and at times a quarter of it reads
-    // far under the rest: in the quiet after a station, a block now and then read as "on the
-    // air", and the count that starts over at it ran out only seconds later, when the reply had
-    // begun. A station on the air reads so block after block: one block alone keeps the count.)
-    const bool quiet = quietAt(homeHz_);
-    if (quiet)
-        quietFor_ += n;
-    else if (!quietBefore_)
-        quietFor_ = 0;
-    quietBefore_ = quiet;
-    if (quietFor_ >= kQuietSamples)
+    } else if (o.act == hold::Act::Beside) {
+        toBeside(o.hz);
+        if (hold::settle(state_, holdReading(), SurveyLook(*this), n).act == hold::Act::Release)
+            release();
+    } else if (o.act == hold::Act::Release) {
         release();
+    }
+}
+
+hold::Reading RxChannel::holdReading() const
+{
+    hold::Reading r;
+    r.hz = loops_.frequency();
+    r.setHz = setHz_;
+    r.readHz = readHz_;
+    r.quality = loops_.quality();
+    r.qpsk = loops_.qpsk();
+    r.copying = loops_.text().copying();
+    r.current = loops_.text().current();
+    r.garbage = loops_.text().garbage();
+    r.reading = reading();
+    r.searching = searching();
+    r.fresh = fresh_;
+    r.overSent = overSent_;
+    return r;
 }
 
 void RxChannel::drop()
@@ -109,7 +68,7 @@ void RxChannel::drop()
     note('D');
     release();
     retune(setHz_);
-    homeHz_ = setHz_;
+    std::get<hold::Parked>(state_).home = setHz_;
 }
 
 void RxChannel::forgetSignal()
@@ -119,9 +78,7 @@ void RxChannel::forgetSignal()
     // quiet, and what the watches and the search saw of others.
     loops_.forgetText();
     loops_.forgetReadable();
-    firmHz_ = 0;
     copiedFor_ = 0;
-    quietFor_ = 0;
     steadyScore_ = 0;
     replyIdle_.clear();
     faintReply_.clear();
@@ -129,7 +86,6 @@ void RxChannel::forgetSignal()
     faintIdle_.clear();
     nearerLine_.clear();
     watchBlocks_ = 0;
-    replyBeside_ = 0;
     unlocked_ = 0;
 }
 
@@ -141,42 +97,31 @@ void RxChannel::tune()
     retune(setHz_);
     searchWanted_ = afcRange_ > 0;
     fresh_ = true;
-    hold_ = Hold::Open;
+    state_ = hold::Open{};
     forgetSignal();
-    homeHz_ = setHz_;
     readHz_ = setHz_;
     overSent_ = false;
     garbledFor_ = 0;
+    // (Nor is a sideband the loops held where they were one where they are now: clicked from a
+    // BPSK signal's sideband onto the signal, without AFC, the level read nothing for a second.)
+    loops_.setSideband(false);
+    sidebandVotes_ = 0;
 }
 
-void RxChannel::holdStation()
-{
-    // Read for long near where he tuned: the station holds the channel, and where it is read is
-    // where it is (a reply taken is so from now on, and no longer left for one nearer).
-    // (QPSK's loops may stay on a line beside the station, where they read nothing: it is where
-    // they last read its text, nearby.)
-    const bool qpsk = loops_.qpsk();
-    if (!home())
-        homeHz_ = qpsk && std::abs(readHz_ - loops_.frequency()) <= kHeldHz ? readHz_ : loops_.frequency();
-    if (hold_ != Hold::Held)
-        note('H');
-    hold_ = Hold::Held;
-}
-
-void RxChannel::stationBack()
+void RxChannel::stationBack(double hz)
 {
     // The station held, found again where it was and on the air: it holds the channel again.
     note('B');
-    hold_ = Hold::Held;
+    state_ = hold::Held{{hz}};
 }
 
 void RxChannel::follow()
 {
     // Listening, the loops went to a signal found in the pause: they no longer rest where the
     // station was, and it is copied until it is taken or one nearer starts.
-    if (hold_ == Hold::Parked) {
+    if (const auto* p = std::get_if<hold::Parked>(&state_)) {
         note('F');
-        hold_ = Hold::Following;
+        state_ = hold::Following{p->home};
     }
 }
 
@@ -185,7 +130,8 @@ void RxChannel::release()
     // The reply is listened for, and read afresh. Until another signal is taken the loops stay
     // where the station was (it may only have faded deeply for a while).
     note('R');
-    hold_ = Hold::Parked;
+    const double home = homeHz();
+    state_ = hold::Parked{home};
     forgetSignal();
     searchWanted_ = true;
     searchBlocks_ = 0;
@@ -194,9 +140,9 @@ void RxChannel::release()
     // the limit on where they may follow, they would jump there with the last second still mixed
     // at the old frequency, where a search finds an idle in whatever that leaves, and takes it for
     // the station back.)
-    if (std::abs(loops_.frequency() - homeHz_) > kAnotherHz) {
+    if (std::abs(loops_.frequency() - home) > kAnotherHz) {
         note('r');
-        retune(std::clamp(homeHz_, setHz_ - afcRange_, setHz_ + afcRange_));
+        retune(std::clamp(home, setHz_ - afcRange_, setHz_ + afcRange_));
     }
 }
 
@@ -216,23 +162,21 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     if (!listening() || std::abs(hz - setHz_) > kPlaceHz + (byIdle && qpsk ? kPlacedHz : 0.0))
         return;
     note(byIdle ? 'I' : 'A');
-    hold_ = Hold::Taken;
-    takenByIdle_ = byIdle;
-    homeHz_ = hz;
+    hold::Taken taken;
+    taken.station.home = hz;
+    taken.byIdle = byIdle;
+    state_ = taken;
     readHz_ = hz;
-    quietFor_ = 0;
     // It is read afresh: the text the loops read before (a neighbour's, copied through the
     // pause) is not this signal's, and would make it hold the channel at once.
     loops_.forgetText();
     copiedFor_ = 0;
-    unreadFor_ = 0;
-    takenRead_ = false;
 }
 
 bool RxChannel::nearestIdle(double& hz, double& phase, double& strength)
 {
     // Another idle nearer where the operator tuned (a clear one: both its tones), and again.
-    const double there = home() ? homeHz_ : setHz_;
+    const double there = home() ? homeHz() : setHz_;
     bool moved = false;
     for (int i = 0; i < kNearerTries; ++i) {
         const double d = std::abs(hz - there) - kNearerHz;
@@ -465,28 +409,20 @@ void RxChannel::watchNearerLine(double d)
     note('l');
     startOn(carrier, std::arg(lines(order, carrier, true, noise)[1]) / order);
     takeAsReply(carrier);
-    replyBeside_ = beside;
+    if (hold::Taken* t = reply())
+        t->beside = beside;
 }
 
-void RxChannel::tryBeside()
+void RxChannel::toBeside(double hz)
 {
     // A QPSK reply taken by its carrier's line, on which the loops decode garbage: they are on a
-    // line beside, and go to the other one it was told from.
-    if (!taken() || replyBeside_ <= 0)
-        return;
-    if (loops_.text().copying()) {
-        replyBeside_ = 0;
-    } else if (loops_.text().garbage()) {
-        const double hz = std::exchange(replyBeside_, 0.0);
-        if (std::abs(hz - setHz_) > kPlaceHz)
-            return;
-        double noise = 0;
-        note('s');
-        startOn(hz, std::arg(lines(4, hz, true, noise)[1]) / 4);
-        note('S');
-        hold_ = Hold::Following; // (the reply taken again, on the line beside)
-        takeAsReply(hz);
-    }
+    // line beside, and go to the other one it was told from, and it is taken again there.
+    double noise = 0;
+    note('s');
+    startOn(hz, std::arg(lines(4, hz, true, noise)[1]) / 4);
+    note('S');
+    state_ = hold::Following{homeHz()}; // (the reply taken again, on the line beside)
+    takeAsReply(hz);
 }
 
 bool SteadyLine::steady(bool found, double hz, double step, bool alone)

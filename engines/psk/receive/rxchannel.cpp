@@ -4,6 +4,7 @@
 #include <cassert>
 #include <atomic>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace psk {
@@ -59,6 +60,30 @@ private:
     int unlocked_;
 };
 
+static_assert(std::is_same_v<std::variant_alternative_t<std::size_t(RxChannel::Hold::Taken), hold::State>, hold::Taken> &&
+              std::is_same_v<std::variant_alternative_t<std::size_t(RxChannel::Hold::Following), hold::State>, hold::Following> &&
+              std::variant_size_v<hold::State> == 5, "the state's alternatives in the order of Hold");
+
+const hold::Station* RxChannel::station() const
+{
+    if (const auto* held = std::get_if<hold::Held>(&state_))
+        return &held->station;
+    if (const auto* taken = std::get_if<hold::Taken>(&state_))
+        return &taken->station;
+    return nullptr;
+}
+
+double RxChannel::homeHz() const
+{
+    if (const hold::Station* s = station())
+        return s->home;
+    if (const auto* p = std::get_if<hold::Parked>(&state_))
+        return p->home;
+    if (const auto* f = std::get_if<hold::Following>(&state_))
+        return f->home;
+    return setHz_;
+}
+
 void RxChannel::note(char event)
 {
     if (eventCount_ < int(events_.size()))
@@ -77,7 +102,7 @@ void RxChannel::trace(const RxOutput& out, std::size_t charsFrom, char event)
         RxBlockTrace t;
         t.hz = loops_.frequency();
         t.level = level();
-        t.hold = kHold[int(hold_)];
+        t.hold = kHold[state_.index()];
         t.searching = searching();
         t.sideband = loops_.sideband();
         t.events = std::string_view(events_.data(), std::size_t(eventCount_));
@@ -341,15 +366,16 @@ void RxChannel::heldRecover(int n)
     const bool lost = !reading() && loops_.quality() < kSignalQuality;
     if (!lostFor(n, lost, reading(), kHeldLost))
         return;
-    if (firmHz_ > 0 && std::abs(firmHz_ - homeHz_) >= kResetHz)
-        homeHz_ = firmHz_;
-    const double off = std::abs(loops_.frequency() - homeHz_);
+    hold::Station& s = *station();
+    if (s.firm > 0 && std::abs(s.firm - s.home) >= kResetHz)
+        s.home = s.firm;
+    const double off = std::abs(loops_.frequency() - s.home);
     if (off < kNearHomeHz)
         return;
-    double hz = homeHz_, phase = loops_.phase();
-    const bool measured = off < kResetHz || stationLine(homeHz_, kHeldHz, hz);
+    double hz = s.home, phase = loops_.phase();
+    const bool measured = off < kResetHz || stationLine(s.home, kHeldHz, hz);
     if (!measured)
-        hz = homeHz_;
+        hz = s.home;
     if (std::abs(hz - loops_.frequency()) < (off < kResetHz ? kNearHomeHz : kResetHz))
         return;
     if (measured) {

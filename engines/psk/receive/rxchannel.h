@@ -18,8 +18,8 @@
 //             no carrier though it stands where one would.
 //   idle      the phase reversals a station opens and ends its over with: two tones half a symbol
 //             rate either side of the carrier, which place it without doubt.
-//   home      where the station that holds the channel was read last (homeHz_); firm: where it
-//             was read well for seconds (firmHz_).
+//   home      where the station that holds the channel was read last (homeHz()); firm: where it
+//             was read well for seconds. Listening, where the station was; Open, where he tuned.
 //   place     where a partner answers: within kPlaceHz of where the operator tuned (setHz_);
 //             "placed" is where a signal was measured to be.
 //   search    acquire(): lines and idles over the AFC range, the long average beside it; the
@@ -55,7 +55,9 @@
 //   Taken (QPSK)            s, S    Taken      decoding garbage: to the line beside it was told from
 //
 // Held and Taken are "home" (a station holds the channel), Parked and Following are "listening"
-// (for the reply). The flags the state replaced map so (home, taken, listening, parked): none
+// (for the reply). The state is one value (hold_state.h): each state carries what it knows (Held
+// and Taken the station as read, Taken how it was found and whether it has been read since,
+// Parked and Following where the station was), and a transition makes the next one whole. The flags the state replaced map so (home, taken, listening, parked): none
 // Open; home Held; home+taken Taken; listening+parked Parked; listening Following. Home and
 // parked at once (a station read for long while the loops rested where the last one was) was
 // reachable while they were flags (holding cleared listening, not parked); it is Held: the rules
@@ -65,11 +67,15 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "engines/psk/coding/varicode.h"
 #include "engines/psk/dsp/dsp.h"
 #include "engines/psk/receive/demodulator.h"
+#include "engines/psk/receive/hold_state.h"
+#include "engines/psk/receive/hold_step.h"
 #include "engines/psk/receive/line_spectra.h"
 #include "engines/psk/receive/rx_trace.h"
 #include "engines/psk/receive/search_buffer.h"
@@ -118,7 +124,8 @@ public:
     bool squelchOpen() const { return loops_.squelchOpen(); } // 0: always open
     void vectors(std::int32_t out[16]) const { loops_.vectors(out); } // last eight phase-change vectors (x, y)
 
-    // Who holds the channel (with AFC). Each change of it is one of the transitions below.
+    // Who holds the channel (with AFC), as the state's alternative (hold_state.h). Each change of
+    // it is one of the transitions below.
     enum class Hold {
         Open,      // nothing held since the operator tuned: the search takes what it finds
         Held,      // a station read for long since he tuned holds the channel
@@ -127,11 +134,11 @@ public:
                    // for, the loops resting where the station was
         Following, // listening, the loops on a signal found in the pause that was not taken
     };
-    Hold hold() const { return hold_; }
+    Hold hold() const { return Hold(state_.index()); }
 
     int afcRange() const { return afcRange_; }
     bool searching() const { return afcOn() && searchWanted_; } // AFC is looking for a signal
-    bool holding() const { return hold_ == Hold::Held; } // a station read since tuning holds the channel
+    bool holding() const { return std::holds_alternative<hold::Held>(state_); } // a station read since tuning holds the channel
     // Our own over has been sent (the channels rested meanwhile): the station read has handed
     // over, and the reply is listened for.
     void overSent()
@@ -194,27 +201,35 @@ private:
     void startOn(double hz, double phase);
     double followed(double hz) const; // where AFC may take the oscillator
     // Who holds the channel, read off its state.
-    bool home() const { return hold_ == Hold::Held || hold_ == Hold::Taken; } // a station holds it
-    bool taken() const { return hold_ == Hold::Taken; }
-    bool listening() const { return hold_ == Hold::Parked || hold_ == Hold::Following; } // for the reply
-    bool parked() const { return hold_ == Hold::Parked; }
-    // The transitions (reply.cpp), each with its reason:
+    bool home() const { return station() != nullptr; } // a station holds it
+    bool taken() const { return std::holds_alternative<hold::Taken>(state_); }
+    bool listening() const { return parked() || std::holds_alternative<hold::Following>(state_); } // for the reply
+    bool parked() const { return std::holds_alternative<hold::Parked>(state_); }
+    // The station holding the channel (Held, Taken; else none), and the reply taken.
+    const hold::Station* station() const;
+    hold::Station* station() { return const_cast<hold::Station*>(std::as_const(*this).station()); }
+    hold::Taken* reply() { return std::get_if<hold::Taken>(&state_); }
+    const hold::Taken* reply() const { return std::get_if<hold::Taken>(&state_); }
+    double homeHz() const; // the station's home; listening, where it was; Open, where he tuned
+    // The transitions (reply.cpp; those of a station held, block by block, are hold_step.cpp's),
+    // each with its reason:
     void tune();         // any: the operator tuned; every earlier station is forgotten
-    void holdStation();  // Open, Taken, Parked, Following: a station read for long holds the channel
-    void stationBack();  // Parked: the station held found again where it was, on the air
+    void stationBack(double hz); // Parked: the station held found again at hz, where it was, on the air
     void release();      // any: the station held went quiet, or we sent our over: listen for the reply
     void follow();       // Parked: the loops moved to a signal found in the pause
     // (and takeAsReply below: Parked, Following: the signal nearest where he tuned is the reply)
     void forgetSignal(); // (the part of tuning and releasing that forgets what was read)
     // The reply (reply.cpp): the station held going quiet, and the signal nearest where the
     // operator tuned.
-    void holdOrRelease(int n);
+    void holdOrRelease(int n); // the block's step (hold_step.h), carried out
+    hold::Reading holdReading() const;
+    class SurveyLook;          // what the step asks of the search's buffer
     void drop(); // the signal taken as the reply was none
     bool quietAt(double hz) const { return survey().quietAt(hz); }
     void takeAsReply(double hz, bool byIdle = false); // a signal just found, nearest where the operator tuned
     void watchNearer();               // a signal starting nearer where the operator tuned
     void watchNearerLine(double d);   // by its carrier, within d of where he tuned
-    void tryBeside();                 // a reply so taken that reads as garbage: the line beside
+    void toBeside(double hz);         // a reply so taken that reads as garbage: to the line beside
     bool foreignLine(int order, double hz) const { return survey().foreignLine(order, hz); }
     bool nearestIdle(double& hz, double& phase, double& strength); // the nearest idle to it within |hz - there|
     bool steadyReply(bool line, double hz, double lineHz, bool candidate); // a carrier staying in one place near where he tuned
@@ -245,18 +260,9 @@ private:
     Sighting faintReply_{tuning::kSightingBlocks}; // and a faint one it saw
     SteadyLine nearerLine_;     // a carrier the watch found nearer
     int watchBlocks_ = 0;       // blocks in the watch's line spectra
-    double replyBeside_ = 0;    // QPSK: the line beside the one taken as the reply's carrier
-    Hold hold_ = Hold::Open;
-    double homeHz_ = 0;     // where the station holding the channel was read last
-    double firmHz_ = 0;     // and where it was last read well for a while (0: not yet)
-    int firmFor_ = 0;       // samples running that it has been read well
+    hold::State state_;     // who holds the channel, and what is known of it
     double readHz_ = 0;     // where the loops were for the last character of text read
     int copiedFor_ = 0;     // samples running that what is decoded has read as text
-    int quietFor_ = 0;      // samples running that the station held has been quiet
-    bool quietBefore_ = false; // and it was in the block before
-    int unreadFor_ = 0;     // and that the signal taken as the reply has given no text to copy
-    bool takenRead_ = false; // it has been read well since it was taken
-    bool takenByIdle_ = false; // it was taken by its idle (which leaves no doubt where its carrier is)
     int garbledFor_ = 0;    // samples running that the loops have held nothing
     int steadyScore_ = 0;   // listening: blocks a carrier without idle has been found in one place
     double steadyHz_ = 0;   // (more than missed), and where

@@ -174,3 +174,29 @@ TEST(Demodulator, ACopyRunsOnFromWhereTheOriginalWas)
         EXPECT_EQ(original.frequency(), copy.frequency()) << int(c.mode);
     }
 }
+
+TEST(Receiver, TunedFromASidebandOntoTheSignalReadsItAtOnce)
+{
+    // Without AFC the operator clicks 15.6 Hz off a BPSK31 signal: the loops hold its sideband
+    // and the level says nothing can be copied there. He clicks on the signal: it reads at once.
+    auto sound = psktest::transmission(std::string(60, 'e') + " the quick brown fox jumps over the lazy dog", 0, 1000);
+    Receiver rx;
+    rx.setChannelCount(1);
+    rx.channel(0).setFrequency(1000 + 31.25 / 2, 0);
+    std::array<RxOutput, Receiver::kChannels> out;
+    std::size_t p = 0;
+    auto block = [&] {
+        for (auto& o : out)
+            o = {};
+        rx.process(sound.data() + p, 1024, out);
+        p += 1024;
+    };
+    while (p < 8000 * 5)
+        block();
+    ASSERT_EQ(rx.channel(0).level(), 0) << "on the sideband";
+    rx.channel(0).setFrequency(1000, 0);
+    int blocks = 0;
+    for (; blocks < 20 && rx.channel(0).level() == 0 && p + 1024 <= sound.size(); ++blocks)
+        block();
+    EXPECT_LE(blocks, 3) << "blocks at level 0 after the click";
+}

@@ -1,0 +1,147 @@
+#include "engines/psk/receive/hold_step.h"
+
+// A QSO on one channel. The station read holds the channel while it is on the air, whatever
+// starts beside it. When it has gone quiet (its over has ended, or we have sent ours), the
+// channel listens for the reply (reply.cpp), which rarely comes on the same hertz.
+#include <cmath>
+#include <utility>
+
+#include "engines/psk/receive/tuning.h"
+
+namespace psk::hold {
+using namespace tuning;
+namespace {
+
+Station* stationOf(State& state)
+{
+    if (auto* held = std::get_if<Held>(&state))
+        return &held->station;
+    if (auto* taken = std::get_if<Taken>(&state))
+        return &taken->station;
+    return nullptr;
+}
+
+} // namespace
+
+Outcome step(State& state, int& copiedFor, const Reading& r, const Look& look, int n)
+{
+    Outcome out;
+    if (r.overSent) {
+        out.act = Act::Release;
+        return out;
+    }
+    // While a search runs the meter may read as it last did (the decoder may complete no
+    // character for long), and noise would come to hold the channel now and then: the count
+    // waits. But a weak station that a moment's dip sent searching goes on counting while it is
+    // still decoded character after character and its quality reads as a signal's (the count
+    // starting over at every dip, a strong neighbour could take the loops before it held them).
+    if (!r.searching || (!r.fresh && r.current && r.quality >= kSignalQuality))
+        copiedFor = r.copying ? copiedFor + n : 0;
+    // Read for long near where he tuned: the station holds the channel, and where it is read is
+    // where it is (a reply taken is so from now on, and no longer left for one nearer).
+    // (QPSK's loops may stay on a line beside the station, where they read nothing: it is where
+    // they last read its text, nearby.)
+    if (copiedFor >= kHoldSamples && std::abs(r.hz - r.setHz) <= kPlaceHz && !std::holds_alternative<Held>(state)) {
+        out.held = true;
+        if (const Station* s = stationOf(state))
+            state = Held{*s};
+        else
+            state = Held{{r.qpsk && std::abs(r.readHz - r.hz) <= kHeldHz ? r.readHz : r.hz}};
+    }
+    auto* t = std::get_if<Taken>(&state);
+    if (!t) {
+        if (stationOf(state))
+            out.act = settle(state, r, look, n).act;
+        return out;
+    }
+    // A signal taken as the reply on which the loops read at no signal's quality for long was
+    // none (a line that two strong signals side by side lift between them, where they read a run
+    // of spaces now and then): the reply is listened for again.
+    // (The loops go back to where the operator tuned: one found again where they stayed, the
+    // neighbours' skirts lifting the power there, would hold the channel.) But a QPSK signal read
+    // well since it was taken is a station: a neighbour 20 Hz beyond it drowned a reply for eight
+    // seconds, and the reply, let go, was found again only seconds after the neighbour had stopped.
+    // (BPSK's loops, taken to a line between a reply and a neighbour 10 Hz from it, read as well
+    // for a moment: let go, they find the reply. A BPSK signal read as text for seconds since it
+    // was taken is a station: one drowned by a neighbour 15 Hz from it, let go, was found again
+    // only after the neighbour's closing idle had taken the loops, its next words lost.)
+    if ((r.qpsk && r.quality >= kReadWell) || (!r.qpsk && copiedFor >= kFirmSamples))
+        t->read = true;
+    // (Nor is one the search has looked for that long while what the loops decode reads as no
+    // text: after a neighbour beside it had taken the loops and stopped, they wandered to the edge
+    // of the range, where noise read at 0.3-0.4, and garbage was printed for half a minute while
+    // the reply went on 15 Hz away. A weak reply beside a neighbour sends the search looking now
+    // and then while its text is still read.)
+    // (A QPSK reply taken by its idle is a signal, whose loops stay on it while they read nothing:
+    // while the air there is not quiet it is drowned, not gone. A neighbour 20 Hz beyond one read
+    // for half a second drowned it for eight; let go, the loops went back where the operator had
+    // tuned, and the reply was found again, by its carrier, three seconds after the neighbour
+    // had stopped. BPSK's loops, beside a neighbour, wander off a reply they read nothing of.)
+    const bool drowned = r.qpsk && t->byIdle && !look.quietAt(t->station.home);
+    const bool unread = (!t->read && !drowned && r.quality < kNoiseQuality) ||
+                        (r.searching && !r.copying && std::abs(r.hz - r.readHz) > kHeldHz);
+    t->unreadFor = unread ? t->unreadFor + n : 0;
+    if (t->unreadFor >= kUnreadSamples) {
+        out.act = Act::Drop;
+        return out;
+    }
+    // A QPSK reply taken by its carrier's line, on which the loops decode garbage: they are on a
+    // line beside, and go to the other one it was told from.
+    if (t->beside > 0) {
+        if (r.copying) {
+            t->beside = 0;
+        } else if (r.garbage) {
+            const double hz = std::exchange(t->beside, 0.0);
+            if (std::abs(hz - r.setHz) <= kPlaceHz) {
+                out.act = Act::Beside;
+                out.hz = hz;
+                return out;
+            }
+        }
+    }
+    const Outcome rest = settle(state, r, look, n);
+    out.act = rest.act;
+    return out;
+}
+
+Outcome settle(State& state, const Reading& r, const Look& look, int n)
+{
+    Outcome out;
+    Station& s = *stationOf(state);
+    const bool taken = std::holds_alternative<Taken>(state);
+    // QPSK's loops can go to a tone of a strong neighbour's idle half a symbol rate from the
+    // station (it reads as a clean signal), or to a symbol rate from its text (which they then
+    // read), while what the meter read last holds for seconds: the station is where they last
+    // read text, nearby, and not where they stay on such a line. (BPSK's loops hold no such
+    // line as firmly; where they are is where the station is read.)
+    const bool readHere = std::abs(r.readHz - r.hz) <= kHeldHz;
+    // Where the station is read moves with the loops while they read it; but not by a step to
+    // loops a symbol rate from a strong signal, where they read its text. (While they read it now:
+    // under a neighbour 20 dB stronger 40 Hz off, garbage read as text for half a minute at a
+    // quality of noise, where it was read went along with the loops a hertz at a time, the hold
+    // with it, and they ended 15.6 Hz from the station, on its sideband, when the neighbour stopped.)
+    if (taken || (!r.qpsk && r.reading))
+        s.home = r.hz;
+    else if (r.qpsk && r.reading && readHere && (std::abs(r.readHz - s.home) <= kHomeStepHz || !look.image(r.readHz, 4)))
+        s.home = r.readHz;
+    // (Where it has been read at a signal's quality for seconds running is where it is: moments
+    // of garbage read as text a hertz off take where it was read along, not this.)
+    s.firmFor = !taken && r.reading && r.quality >= kSignalQuality ? s.firmFor + n : 0;
+    if (s.firm <= 0 || s.firmFor >= kFirmSamples)
+        s.firm = s.home;
+    // (The noise around is measured from a second of sound, and at times a quarter of it reads
+    // far under the rest: in the quiet after a station, a block now and then read as "on the
+    // air", and the count that starts over at it ran out only seconds later, when the reply had
+    // begun. A station on the air reads so block after block: one block alone keeps the count.)
+    const bool quiet = look.quietAt(s.home);
+    if (quiet)
+        s.quietFor += n;
+    else if (!s.quietBefore)
+        s.quietFor = 0;
+    s.quietBefore = quiet;
+    if (s.quietFor >= kQuietSamples)
+        out.act = Act::Release;
+    return out;
+}
+
+} // namespace psk::hold

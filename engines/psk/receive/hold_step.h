@@ -1,0 +1,54 @@
+#pragma once
+// Who holds the channel, block by block: what the loops read in a block and what the search's
+// buffer shows take the state (hold_state.h) to the next, and say what the channel is to do.
+// The rules that decide it are here and nowhere else; the channel carries out what they ask
+// (reply.cpp). They read the sound only through Reading and Look, so that a test can script both.
+#include "engines/psk/receive/hold_state.h"
+
+namespace psk::hold {
+
+// What the loops read in this block, and where the channel stands.
+struct Reading {
+    double hz = 0;          // where the loops are
+    double setHz = 0;       // where the operator tuned
+    double readHz = 0;      // where they were for the last character of text read
+    double quality = 0;     // the quality meter
+    bool qpsk = false;
+    bool copying = false;   // what is decoded reads as text
+    bool current = false;   // and a character of it came lately
+    bool garbage = false;   // it reads as garbage
+    bool reading = false;   // the loops read a signal now: text, the loops holding it
+    bool searching = false; // the search runs
+    bool fresh = false;     // nothing found since tuning
+    bool overSent = false;  // our own over went out since the block before
+};
+
+// What the search's buffer shows, as the rules ask it (Survey's answers in the channel).
+class Look {
+public:
+    virtual ~Look() = default;
+    virtual bool quietAt(double hz) const = 0;            // the band there no higher than the noise
+    virtual bool image(double hz, int order) const = 0;   // a line there is an envelope's, no carrier
+};
+
+// What the channel is to do after the step.
+enum class Act {
+    None,
+    Release, // listen for the reply (the station quiet, or our over sent)
+    Drop,    // the signal taken as the reply was none: listen afresh, the loops where he tuned
+    Beside,  // the reply taken reads as garbage: the loops to the line beside (hz), taken again
+};
+
+struct Outcome {
+    bool held = false; // a station read for long came to hold the channel
+    Act act = Act::None;
+    double hz = 0;     // Beside: where
+};
+
+// One block's step; copiedFor is how long (in samples) what is decoded has read as text.
+Outcome step(State& state, int& copiedFor, const Reading& r, const Look& look, int n);
+// The rest of the block for the station held once the loops have gone where the step asked
+// (after Beside): where it is, where it was read well, how long it has been quiet.
+Outcome settle(State& state, const Reading& r, const Look& look, int n);
+
+} // namespace psk::hold

@@ -1,0 +1,134 @@
+// Who holds a receive channel, one block at a time, on scripted readings: each row a state, what
+// the loops read and what the search's buffer shows, and the state and deed that follow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <variant>
+
+#include "engines/psk/receive/hold_step.h"
+#include "engines/psk/receive/tuning.h"
+
+namespace {
+using namespace psk::hold;
+using namespace psk::tuning;
+
+struct Scripted final : Look {
+    bool quiet = false, isImage = false;
+    bool quietAt(double) const override { return quiet; }
+    bool image(double, int) const override { return isImage; }
+};
+
+constexpr int kBlock = 1024;
+
+Station at(double hz, int quietFor = 0, bool quietBefore = false)
+{
+    Station s;
+    s.home = s.firm = hz;
+    s.quietFor = quietFor;
+    s.quietBefore = quietBefore;
+    return s;
+}
+
+Taken reply(double hz, bool byIdle, int unreadFor = 0, double beside = 0)
+{
+    Taken t;
+    t.station = at(hz);
+    t.byIdle = byIdle;
+    t.unreadFor = unreadFor;
+    t.beside = beside;
+    return t;
+}
+
+// What the loops read: text near where he tuned, at a signal's quality.
+Reading text(double hz, bool qpsk = false)
+{
+    Reading r;
+    r.hz = hz;
+    r.setHz = 1000;
+    r.readHz = hz;
+    r.quality = 0.9;
+    r.qpsk = qpsk;
+    r.copying = r.current = r.reading = true;
+    return r;
+}
+
+Reading nothing(double hz, bool qpsk = false)
+{
+    Reading r = text(hz, qpsk);
+    r.quality = 0.1;
+    r.copying = r.current = r.reading = false;
+    return r;
+}
+
+} // namespace
+
+TEST(HoldStep, TakesTheStateToTheNextAndSaysWhatToDo)
+{
+    constexpr int kLong = kHoldSamples - kBlock; // read this long: the block makes it long enough
+    struct Case {
+        const char* what;
+        State before;
+        int copiedFor;
+        Reading r;
+        const char* quiet; // per block: q the air at home quiet, - not (the same reading each block)
+        bool isImage;
+        std::size_t after; // the state's alternative: 0 Open, 1 Held, 2 Taken, 3 Parked, 4 Following
+        bool held;
+        Act act;
+        double home; // where the station is after (NaN: none)
+    } cases[] = {
+        {"text read for long near where he tuned holds the channel", Open{}, kLong, text(1012), "-", false, 1, true, Act::None, 1012},
+        {"QPSK: the station is where its text was read last", Open{}, kLong,
+         [] { Reading r = text(1012, true); r.readHz = 1010.5; r.reading = false; return r; }(), "-", false, 1, true, Act::None, 1010.5},
+        {"read for long farther off than a partner answers: not held", Open{}, kLong, text(1040), "-", false, 0, false, Act::None, NAN},
+        {"a first search running: the count waits", Open{}, kLong,
+         [] { Reading r = text(1012); r.searching = r.fresh = true; return r; }(), "-", false, 0, false, Act::None, NAN},
+        {"the reply taken, read for long: held, where it is", reply(1020, true), kLong, text(1020.4), "-", false, 1, true, Act::None, 1020.4},
+        {"listening, a neighbour read for long far off: still listening", Parked{1000}, kLong, text(1035), "-", false, 3, false, Act::None, NAN},
+        {"our over sent: the reply is listened for", Held{at(1005)}, 0, [] { Reading r = text(1005); r.overSent = true; return r; }(),
+         "-", false, 1, false, Act::Release, 1005},
+        {"the station held quiet long enough: released", Held{at(1005, kQuietSamples - kBlock)}, 0, nothing(1005), "q", false, 1, false,
+         Act::Release, 1005},
+        {"one loud block in the quiet keeps the count", Held{at(1005, kQuietSamples - 2 * kBlock, true)}, 0, nothing(1005), "-q", false, 1,
+         false, Act::None, 1005},
+        {"... and the next quiet one ends the over", Held{at(1005, kQuietSamples - 2 * kBlock, true)}, 0, nothing(1005), "-qq", false, 1,
+         false, Act::Release, 1005},
+        {"two loud blocks running: the count starts again", Held{at(1005, kQuietSamples - 2 * kBlock, true)}, 0, nothing(1005), "--qq",
+         false, 1, false, Act::None, 1005},
+        {"QPSK: read half a hertz on, where it is moves", Held{at(1005)}, 0, text(1005.4, true), "-",
+         false, 1, false, Act::None, 1005.4},
+        {"QPSK: read a hertz and a half on an envelope's line, it stays", Held{at(1005)}, 0, text(1006.5, true), "-", true, 1, false,
+         Act::None, 1005},
+        {"the reply taken, read at noise's quality for long: dropped", reply(1020, false, kUnreadSamples - kBlock), 0, nothing(1020), "q",
+         false, 2, false, Act::Drop, 1020},
+        {"a QPSK reply taken by its idle, drowned, not gone: kept", reply(1020, true, kUnreadSamples - kBlock), 0, nothing(1020, true),
+         "-", false, 2, false, Act::None, 1020},
+        {"a QPSK reply taken by its line reads garbage: to the line beside", reply(1020, false, 0, 1027.8), 0,
+         [] { Reading r = nothing(1020, true); r.quality = 0.5; r.garbage = true; return r; }(), "-", false, 2, false, Act::Beside, 1020},
+        {"the line beside farther than a partner answers: stays", reply(1025, false, 0, 1032.8), 0,
+         [] { Reading r = nothing(1025, true); r.quality = 0.5; r.garbage = true; return r; }(), "-", false, 2, false, Act::None, 1025},
+    };
+    for (const auto& c : cases) {
+        State s = c.before;
+        int copied = c.copiedFor;
+        Scripted look;
+        look.isImage = c.isImage;
+        Outcome o;
+        for (const char* q = c.quiet; *q && o.act == Act::None; ++q) {
+            look.quiet = *q == 'q';
+            o = step(s, copied, c.r, look, kBlock);
+        }
+        EXPECT_EQ(s.index(), c.after) << c.what;
+        EXPECT_EQ(o.held, c.held) << c.what;
+        EXPECT_EQ(o.act, c.act) << c.what;
+        if (o.act == Act::Beside)
+            EXPECT_DOUBLE_EQ(o.hz, std::get<Taken>(c.before).beside) << c.what;
+        const Station* station = std::holds_alternative<Held>(s) ? &std::get<Held>(s).station
+                                 : std::holds_alternative<Taken>(s) ? &std::get<Taken>(s).station
+                                                                    : nullptr;
+        if (std::isnan(c.home))
+            EXPECT_EQ(station, nullptr) << c.what;
+        else
+            EXPECT_DOUBLE_EQ(station ? station->home : 0, c.home) << c.what;
+    }
+}

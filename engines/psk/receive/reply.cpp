@@ -247,13 +247,6 @@ bool RxChannel::nearestIdle(double& hz, double& phase, double& strength)
     return moved;
 }
 
-bool RxChannel::whereAnswered(double hz) const
-{
-    // Near where the operator tuned, as a partner answers: a carrier there in one place, search
-    // after search, is taken for the reply.
-    return std::abs(hz - setHz_) <= kPlaceHz + kSamePlaceHz;
-}
-
 bool RxChannel::steadyReply(bool line, double hz, double lineHz, bool candidate)
 {
     // Listening with the loops still where the station was, a signal elsewhere is taken by the

@@ -183,14 +183,17 @@ private:
     void checkSideband();
     bool image(double hz, int order = 2, double followed = 0) const { return survey().image(hz, order, followed); }
     bool beyondEnvelope(double hz) const { return survey().beyondEnvelope(hz); }
-    bool besideOther(double hz, double lineHz) const; // a carrier placed beside a line that is not the station's own
+    bool besideOther(double hz, double lineHz) const { return Survey::besideOther(hz, lineHz, homeHz_); }
     bool inText(double idleHz, Line carrier) const { return survey().inText(idleHz, carrier); }
-    bool recentIdle(double& hz, double& phase, double strength); // an idle just begun, placed better
+    bool recentIdle(double& hz, double& phase, double strength) const { return survey().recentIdle(hz, phase, strength); }
     bool idleLine(double idleHz) const { return survey().idleLine(idleHz); }
     bool idleEnvelope(double idleHz) const { return survey().idleEnvelope(idleHz); }
     bool ownLine(double hz) const { return survey().ownLine(hz); }
     bool idleImage(double hz, double strength) const { return survey().idleImage(hz, strength); }
-    bool sharedNearer(double& hz, double& phase, double& strength, double weaker) const; // an idle sharing a tone with it, nearer where the operator tuned
+    bool sharedNearer(double& hz, double& phase, double& strength, double weaker) const
+    {
+        return survey().sharedNearer(hz, phase, strength, weaker);
+    }
     void startOn(double hz, double phase);
     double followed(double hz) const; // where AFC may take the oscillator
     // Who holds the channel, read off its state.
@@ -218,7 +221,7 @@ private:
     bool foreignLine(int order, double hz) const { return survey().foreignLine(order, hz); }
     bool nearestIdle(double& hz, double& phase, double& strength); // the nearest idle to it within |hz - there|
     bool steadyReply(bool line, double hz, double lineHz, bool candidate); // a carrier staying in one place near where he tuned
-    bool whereAnswered(double hz) const; // near enough where the operator tuned for a steady carrier to be the reply
+    bool whereAnswered(double hz) const { return survey().whereAnswered(hz); }
     bool lineOfOneBeyond(int order, double hz) const { return survey().lineOfOneBeyond(order, hz); }
 
     Demodulator loops_;

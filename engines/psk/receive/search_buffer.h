@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <utility>
 
 #include "engines/psk/dsp/dsp.h"
 #include "engines/psk/receive/tuning.h"
@@ -58,7 +57,6 @@ public:
     const std::array<double, kDecimatedPerSymbol>& taps() const { return taps_; } // the search filter's
     const std::array<double, kSize>& window() const { return window_; }         // over the filtered buffer
     const std::array<double, kSize>& idleWindow() const { return idleWindow_; } // and over the whole
-    void swapIdleWindow(std::array<double, kSize>& window) { std::swap(window, idleWindow_); }
 
 private:
     std::array<cplx, kSize> buf_{};

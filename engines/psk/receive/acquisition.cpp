@@ -269,7 +269,7 @@ void RxChannel::acquire()
         } else if (steady) {
             // Where the carrier is: of the line and those half a symbol rate either side, the
             // strongest (a carrier's line stands far over those its envelope puts beside it).
-            hz = steadyHz_;
+            hz = replyLine_.hz();
             double noise = 0;
             if (order == 2) {
                 const auto l = lines(order, hz, true, noise);

@@ -79,26 +79,6 @@
 
 namespace psk {
 
-// A carrier's line found in one place (or a line beside it, a step or two away), search after
-// search: noise lifts one in a place for a block or two.
-class SteadyLine {
-public:
-    // Found there long enough: two seconds, or one with no other signal followed (alone).
-    bool steady(bool found, double hz, double step, bool alone = false);
-    double hz() const { return hz_; }                 // where it was found first
-    void clear() { score_ = 0; power_ = {}; }
-    bool running() const { return score_ > 0; }
-    // The power of the lines at hz() and a step either side, summed over the blocks it was found:
-    // which of them is strongest over those seconds.
-    void add(const std::array<double, 3>& power);
-    int strongest() const;
-
-private:
-    double hz_ = 0;
-    int score_ = 0;
-    std::array<double, 3> power_{};
-};
-
 class RxChannel {
 public:
     RxChannel();
@@ -246,7 +226,9 @@ private:
     Sighting faintIdle_{tuning::kSightingBlocks};  // and a faint one (QPSK)
     Sighting replyIdle_{tuning::kSightingBlocks};  // and the search while listening for the reply
     Sighting faintReply_{tuning::kSightingBlocks}; // and a faint one it saw
-    SteadyLine nearerLine_;     // a carrier the watch found nearer
+    // A carrier the watch found nearer (in one place, or a step or two beside it), and the power
+    // of the lines at it and a step either side, summed over the blocks it was found.
+    SteadyLine<std::array<double, 3>> nearerLine_;
     int watchBlocks_ = 0;       // blocks in the watch's line spectra
     double replyBeside_ = 0;    // QPSK: the line beside the one taken as the reply's carrier
     Hold hold_ = Hold::Open;
@@ -261,9 +243,9 @@ private:
     bool takenRead_ = false; // it has been read well since it was taken
     bool takenByIdle_ = false; // it was taken by its idle (which leaves no doubt where its carrier is)
     int garbledFor_ = 0;    // samples running that the loops have held nothing
-    int steadyScore_ = 0;   // listening: blocks a carrier without idle has been found in one place
-    double steadyHz_ = 0;   // (more than missed), and where
-    int steadyOn_ = 0, steadyBeside_ = 0; // found there, and half a symbol rate beside
+    // Listening: a carrier without idle found in one place (or half a symbol rate beside it), and
+    // the blocks it was found there, and beside.
+    SteadyLine<std::array<int, 2>> replyLine_;
     bool overSent_ = false; // our own over since the last block
     std::vector<float> sound_; // the last seconds of sound, a ring
     int soundPos_ = 0;

@@ -152,49 +152,20 @@ bool Survey::idleSearch(const std::array<double, SearchBuffer::kSize>& window, d
     const double rate = double(kSampleRate) / kDecimation;
     const double binHz = rate / kIdleFft;
     const int tone = int(std::lround(kBaud / 2 / binHz)); // 15.625 Hz, bins
-    std::vector<cplx> spec(kIdleFft, cplx(0, 0));
-    for (int i = 0; i < n; ++i)
-        spec[std::size_t(i)] = search_.at(i) * window[std::size_t(i)];
-    fft(spec);
-    std::vector<double> power(kIdleFft), sum(kIdleFft + 1, 0.0);
-    for (int k = 0; k < kIdleFft; ++k) {
-        power[std::size_t(k)] = std::norm(spec[std::size_t(k)]);
-        sum[std::size_t(k) + 1] = sum[std::size_t(k)] + power[std::size_t(k)];
-    }
-    auto at = [&](int k) { return power[std::size_t((k % kIdleFft + kIdleFft) % kIdleFft)]; };
-    // The mean power of the bins around k, leaving out those next to it (spread of a tone).
-    auto noiseAt = [&](int k) {
-        auto range = [&](int from, int to) { // bins from..to, to > from, wrapping
-            double s = 0;
-            for (int a = from; a < to;) {
-                int idx = (a % kIdleFft + kIdleFft) % kIdleFft;
-                int run = std::min(to - a, kIdleFft - idx);
-                s += sum[std::size_t(idx + run)] - sum[std::size_t(idx)];
-                a += run;
-            }
-            return s;
-        };
-        double s = range(k - kIdleNoiseBins, k - kIdleGuardBins) + range(k + kIdleGuardBins + 1, k + kIdleNoiseBins + 1);
-        return s / (2 * (kIdleNoiseBins - kIdleGuardBins));
-    };
-    // The same from the median (a strong tone of another signal among the bins leaves it alone);
-    // the median of noise's power is ln 2 of its mean.
-    std::vector<double> around;
-    auto medianNoiseAt = [&](int k) {
-        around.clear();
-        for (int d = kIdleGuardBins + 1; d <= kIdleNoiseBins; ++d) {
-            around.push_back(at(k - d));
-            around.push_back(at(k + d));
-        }
-        auto middle = around.begin() + std::ptrdiff_t(around.size() / 2);
-        std::nth_element(around.begin(), middle, around.end());
-        return *middle / std::log(2.0);
-    };
+    const IdleSpectrum& spectrum = search_.idleSpectrum(window);
+    auto at = [&](int k) { return spectrum.at(k); };
+    // The noise around a bin: the mean power of the bins about it, leaving out those next to it
+    // (spread of a tone); or the median (a strong tone of another signal among them leaves it alone).
+    auto noiseAt = [&](int k) { return spectrum.noiseAt(k); };
+    auto medianNoiseAt = [&](int k) { return spectrum.medianNoiseAt(k); };
     const double offsetLow = lowHz - mixedAt_, offsetHigh = highHz - mixedAt_;
     const double beside = besideHz - mixedAt_;
     int best = 0;
     double top = -1;
-    for (int c = int(std::ceil(offsetLow / binHz)); c <= int(std::floor(offsetHigh / binHz)); ++c) {
+    const int first = int(std::ceil(offsetLow / binHz)), last = int(std::floor(offsetHigh / binHz));
+    if (balanced && last - first > 2 * tone)
+        spectrum.prepareMedians(first - 3 * tone, last + 3 * tone);
+    for (int c = first; c <= last; ++c) {
         double nl = balanced ? medianNoiseAt(c - tone) : noiseAt(c - tone), nh = balanced ? medianNoiseAt(c + tone) : noiseAt(c + tone);
         if (nl <= 0 || nh <= 0)
             continue;

@@ -255,3 +255,21 @@ TEST(Survey, Quiet)
         half.push(cplx(1e-3, 0));
     EXPECT_FALSE(surveyOf(half).quietAt(kMixedAt)) << "half a second heard";
 }
+
+TEST(Survey, IdleSpectrumMediansAtOnceAreThoseOneByOne)
+{
+    // Noise and a strong idle, and the search's span across the ends of the spectrum: each bin's
+    // median from the sliding sort is the one worked out alone; the buffer changed, it is anew.
+    SearchBuffer b = buffer({{Signal::Idle, 1010, 3}}, 5);
+    const IdleSpectrum& once = b.idleSpectrum(b.idleWindow());
+    once.prepareMedians(-80, IdleSpectrum::kBins + 80);
+    std::vector<double> slid;
+    for (int k = 0; k < IdleSpectrum::kBins; ++k)
+        slid.push_back(once.medianNoiseAt(k));
+    const SearchBuffer copy = buffer({{Signal::Idle, 1010, 3}}, 5);
+    const IdleSpectrum& alone = copy.idleSpectrum(copy.idleWindow());
+    for (int k = 0; k < IdleSpectrum::kBins; ++k)
+        ASSERT_EQ(slid[std::size_t(k)], alone.medianNoiseAt(k)) << "bin " << k;
+    b.push(cplx(1, 0));
+    EXPECT_NE(b.idleSpectrum(b.idleWindow()).at(0), copy.idleSpectrum(copy.idleWindow()).at(0));
+}

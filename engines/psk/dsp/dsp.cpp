@@ -38,15 +38,22 @@ void fft(std::vector<cplx>& a)
         if (i < j)
             std::swap(a[i], a[j]);
     }
+    // Each stage's twiddles, the powers of its root, are worked out once for the stage (by the
+    // same steps each butterfly group would take: the same values to the last bit).
+    thread_local std::vector<cplx> twiddle;
     for (std::size_t len = 2; len <= n; len <<= 1) {
-        cplx wl = std::polar(1.0, -2 * kPi / double(len));
+        const cplx wl = std::polar(1.0, -2 * kPi / double(len));
+        twiddle.resize(len / 2);
+        cplx w(1, 0);
+        for (std::size_t k = 0; k < len / 2; ++k) {
+            twiddle[k] = w;
+            w *= wl;
+        }
         for (std::size_t i = 0; i < n; i += len) {
-            cplx w(1, 0);
             for (std::size_t k = 0; k < len / 2; ++k) {
-                cplx u = a[i + k], v = a[i + k + len / 2] * w;
+                cplx u = a[i + k], v = a[i + k + len / 2] * twiddle[k];
                 a[i + k] = u + v;
                 a[i + k + len / 2] = u - v;
-                w *= wl;
             }
         }
     }

@@ -7,26 +7,6 @@
 
 namespace psk {
 using namespace tuning;
-bool RxChannel::sharedNearer(double& hz, double& phase, double& strength, double weaker) const
-{
-    // Two idles a symbol rate apart share a tone: a reply's, and a pair of its other tone and a
-    // neighbour's carrier beyond it, which stood out more (a neighbour's text in BPSK has its body
-    // at its carrier). Listening for the reply, the nearer where the operator tuned is the reply
-    // when it is a pair as well: both its tones clear of the noise around and balanced at least as
-    // well, and its own line at its middle. (The farther took the loops, and a reply 10 Hz from
-    // where he tuned was lost for half a minute. A weak reply's other tone and the noise beside
-    // it make a pair nearer, less balanced and without the line.)
-    const double other = hz + (hz > setHz_ ? -kBaud : kBaud);
-    if (std::abs(other - setHz_) >= std::abs(hz - setHz_))
-        return false;
-    double h = 0, p = 0, s = 0, w = 0;
-    if (!idleSearch(other - 1, other + 1, h, p, s, w, true) || s < kFaintIdle || w < weaker || !idleLine(h))
-        return false;
-    hz = h;
-    phase = p;
-    strength = s;
-    return true;
-}
 
 void RxChannel::checkSideband()
 {
@@ -83,34 +63,6 @@ double RxChannel::followed(double hz) const
     }
     // And never beyond the range, whatever holds them (a station held at its edge).
     return std::clamp(hz, setHz_ - afcRange_, setHz_ + afcRange_);
-}
-
-bool RxChannel::besideOther(double hz, double lineHz) const
-{
-    // A second-order line found half a symbol rate from the carrier taken is one of the station's
-    // own sidebands only where it lies half a symbol rate from the station: a neighbour's carrier
-    // 20 Hz from a weak reply taken put the carrier 4.5 Hz from the reply (between the two, where
-    // both have power), the loops went there, and the reply was lost to its end.
-    return lineHz > 0 && std::abs(lineHz - hz) > 1 && std::abs(std::abs(lineHz - homeHz()) - kBaud / 2) > kTheirsHz;
-}
-
-bool RxChannel::recentIdle(double& hz, double& phase, double strength)
-{
-    // The same idle measured over the last part of the buffer alone (a window that is nought
-    // before it), for its frequency: where it stands clearer there, the idle fills more of it.
-    std::array<double, 512> window{};
-    const int n = int(window.size());
-    for (int i = 0; i < kRecentSamples; ++i)
-        window[std::size_t(n - kRecentSamples + i)] = SearchBuffer::weight((i + 0.5) / kRecentSamples);
-    search_.swapIdleWindow(window);
-    double h = 0, p = 0, s = 0, weaker = 0;
-    const bool found = idleSearch(hz - 1, hz + 1, h, p, s, weaker);
-    search_.swapIdleWindow(window);
-    if (!found || s <= strength)
-        return false;
-    hz = h;
-    phase = p;
-    return true;
 }
 
 void RxChannel::startOn(double hz, double phase)
@@ -317,7 +269,7 @@ void RxChannel::acquire()
         } else if (steady) {
             // Where the carrier is: of the line and those half a symbol rate either side, the
             // strongest (a carrier's line stands far over those its envelope puts beside it).
-            hz = steadyHz_;
+            hz = replyLine_.hz();
             double noise = 0;
             if (order == 2) {
                 const auto l = lines(order, hz, true, noise);

@@ -79,7 +79,7 @@ void RxChannel::forgetSignal()
     loops_.forgetText();
     loops_.forgetReadable();
     copiedFor_ = 0;
-    steadyScore_ = 0;
+    replyLine_.clear();
     replyIdle_.clear();
     faintReply_.clear();
     nearerIdle_.clear();
@@ -191,13 +191,6 @@ bool RxChannel::nearestIdle(double& hz, double& phase, double& strength)
     return moved;
 }
 
-bool RxChannel::whereAnswered(double hz) const
-{
-    // Near where the operator tuned, as a partner answers: a carrier there in one place, search
-    // after search, is taken for the reply.
-    return std::abs(hz - setHz_) <= kPlaceHz + kSamePlaceHz;
-}
-
 bool RxChannel::steadyReply(bool line, double hz, double lineHz, bool candidate)
 {
     // Listening with the loops still where the station was, a signal elsewhere is taken by the
@@ -206,31 +199,28 @@ bool RxChannel::steadyReply(bool line, double hz, double lineHz, bool candidate)
     // a couple of seconds is a station on the air there all the same (noise lifts a line in one
     // place for a block or two). Its lines beside the carrier, half a symbol rate off, which a
     // search finds now and then, count for it.
-    if (!line) {
-        steadyScore_ = std::max(0, steadyScore_ - 1);
-        return false;
-    }
     // (A QPSK signal whose carrier is found beside the line more often than on it is another: the
     // line is its, beside it, as of a neighbour just beyond the range. BPSK's carrier is told from
     // the lines beside by the signal's power on both sides of it, which in a weak signal's text, or
     // beside a neighbour, falls on either: where the search found its second-order line counts
     // too, and which is the carrier its lines decide, when it is taken.)
-    auto there = [&](double f) {
-        const double d = std::abs(f - steadyHz_);
-        return f > 0 && (d < kSamePlaceHz || std::abs(d - kBaud / 2) < kSamePlaceHz);
+    auto there = [&](double runHz) {
+        auto at = [&](double f) {
+            const double d = std::abs(f - runHz);
+            return f > 0 && (d < kSamePlaceHz || std::abs(d - kBaud / 2) < kSamePlaceHz);
+        };
+        return at(hz) || at(lineHz);
     };
-    const double d = std::abs(hz - steadyHz_);
-    if (steadyScore_ > 0 && (there(hz) || there(lineHz))) {
-        ++steadyScore_;
-        (d < kSamePlaceHz ? steadyOn_ : steadyBeside_) += 1;
-    } else if (--steadyScore_ <= 0) {
-        const bool near = candidate && whereAnswered(hz);
-        steadyScore_ = near ? 1 : 0;
-        steadyOn_ = 1;
-        steadyBeside_ = 0;
-        steadyHz_ = hz;
-    }
-    return steadyScore_ >= kSteadyBlocks && (lineHz > 0 || steadyOn_ > steadyBeside_);
+    using Look = decltype(replyLine_)::Look;
+    const Look look = replyLine_.look(line, hz, there, candidate && whereAnswered(hz));
+    if (!line)
+        return false;
+    auto& [on, beside] = replyLine_.tally(); // the blocks found there, and half a symbol rate beside
+    if (look == Look::Again)
+        (std::abs(hz - replyLine_.hz()) < kSamePlaceHz ? on : beside) += 1;
+    else if (look == Look::Begun)
+        on = 1;
+    return replyLine_.score() >= kSteadyBlocks && (lineHz > 0 || on > beside);
 }
 
 void RxChannel::watchNearer()
@@ -359,15 +349,25 @@ void RxChannel::watchNearerLine(double d)
     // thousand times stronger than that line, was passed over as a line of theirs for seconds.)
     double lineNoise = 0;
     const bool overFollowed = line && std::norm(lines(order, lineHz, true, lineNoise)[1]) > kOverFollowed * own;
-    const bool steady = nearerLine_.steady(near, lineHz, kBaud / order, gone || overFollowed);
+    // (In one place: where it was found first, or a step or two beside it.)
+    const double step = kBaud / order;
+    nearerLine_.look(near, lineHz, [&](double runHz) {
+        const double d = std::abs(lineHz - runHz);
+        return d <= 2 * step + 1 && std::abs(d - step * std::round(d / step)) < kSamePlaceHz;
+    });
+    // Found there long enough: two seconds, or one with the signal followed gone or far weaker.
+    const bool steady = nearerLine_.score() >= (gone || overFollowed ? kAloneBlocks : kSteadyBlocks);
+    auto& power = nearerLine_.tally();
     if (order == 2 && near && nearerLine_.running()) {
         double noise = 0;
         const auto l = lines(order, nearerLine_.hz(), false, noise);
-        nearerLine_.add({std::norm(l[0]), std::norm(l[1]), std::norm(l[2])});
+        power[0] += std::norm(l[0]);
+        power[1] += std::norm(l[1]);
+        power[2] += std::norm(l[2]);
     }
     if (!steady)
         return;
-    const int strongest = nearerLine_.strongest();
+    const int strongest = int(std::max_element(power.begin(), power.end()) - power.begin());
     nearerLine_.clear();
     double carrier = nearerLine_.hz(), noise = 0, beside = 0;
     if (order == 2) {
@@ -423,31 +423,6 @@ void RxChannel::toBeside(double hz)
     note('S');
     state_ = hold::Following{homeHz()}; // (the reply taken again, on the line beside)
     takeAsReply(hz);
-}
-
-bool SteadyLine::steady(bool found, double hz, double step, bool alone)
-{
-    const double d = std::abs(hz - hz_);
-    const double beside = std::abs(d - step * std::round(d / step));
-    if (found && score_ > 0 && d <= 2 * step + 1 && beside < kSamePlaceHz) {
-        ++score_;
-    } else if (--score_ <= 0) {
-        score_ = found ? 1 : 0;
-        hz_ = hz;
-        power_ = {};
-    }
-    return score_ >= (alone ? kAloneBlocks : kSteadyBlocks);
-}
-
-void SteadyLine::add(const std::array<double, 3>& power)
-{
-    for (std::size_t i = 0; i < power.size(); ++i)
-        power_[i] += power[i];
-}
-
-int SteadyLine::strongest() const
-{
-    return int(std::max_element(power_.begin(), power_.end()) - power_.begin());
 }
 
 } // namespace psk

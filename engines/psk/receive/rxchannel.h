@@ -85,26 +85,6 @@
 
 namespace psk {
 
-// A carrier's line found in one place (or a line beside it, a step or two away), search after
-// search: noise lifts one in a place for a block or two.
-class SteadyLine {
-public:
-    // Found there long enough: two seconds, or one with no other signal followed (alone).
-    bool steady(bool found, double hz, double step, bool alone = false);
-    double hz() const { return hz_; }                 // where it was found first
-    void clear() { score_ = 0; power_ = {}; }
-    bool running() const { return score_ > 0; }
-    // The power of the lines at hz() and a step either side, summed over the blocks it was found:
-    // which of them is strongest over those seconds.
-    void add(const std::array<double, 3>& power);
-    int strongest() const;
-
-private:
-    double hz_ = 0;
-    int score_ = 0;
-    std::array<double, 3> power_{};
-};
-
 class RxChannel {
 public:
     RxChannel();
@@ -190,14 +170,17 @@ private:
     void checkSideband();
     bool image(double hz, int order = 2, double followed = 0) const { return survey().image(hz, order, followed); }
     bool beyondEnvelope(double hz) const { return survey().beyondEnvelope(hz); }
-    bool besideOther(double hz, double lineHz) const; // a carrier placed beside a line that is not the station's own
+    bool besideOther(double hz, double lineHz) const { return Survey::besideOther(hz, lineHz, homeHz()); }
     bool inText(double idleHz, Line carrier) const { return survey().inText(idleHz, carrier); }
-    bool recentIdle(double& hz, double& phase, double strength); // an idle just begun, placed better
+    bool recentIdle(double& hz, double& phase, double strength) const { return survey().recentIdle(hz, phase, strength); }
     bool idleLine(double idleHz) const { return survey().idleLine(idleHz); }
     bool idleEnvelope(double idleHz) const { return survey().idleEnvelope(idleHz); }
     bool ownLine(double hz) const { return survey().ownLine(hz); }
     bool idleImage(double hz, double strength) const { return survey().idleImage(hz, strength); }
-    bool sharedNearer(double& hz, double& phase, double& strength, double weaker) const; // an idle sharing a tone with it, nearer where the operator tuned
+    bool sharedNearer(double& hz, double& phase, double& strength, double weaker) const
+    {
+        return survey().sharedNearer(hz, phase, strength, weaker);
+    }
     void startOn(double hz, double phase);
     double followed(double hz) const; // where AFC may take the oscillator
     // Who holds the channel, read off its state.
@@ -233,7 +216,7 @@ private:
     bool foreignLine(int order, double hz) const { return survey().foreignLine(order, hz); }
     bool nearestIdle(double& hz, double& phase, double& strength); // the nearest idle to it within |hz - there|
     bool steadyReply(bool line, double hz, double lineHz, bool candidate); // a carrier staying in one place near where he tuned
-    bool whereAnswered(double hz) const; // near enough where the operator tuned for a steady carrier to be the reply
+    bool whereAnswered(double hz) const { return survey().whereAnswered(hz); }
     bool lineOfOneBeyond(int order, double hz) const { return survey().lineOfOneBeyond(order, hz); }
 
     Demodulator loops_;
@@ -258,15 +241,17 @@ private:
     Sighting faintIdle_{tuning::kSightingBlocks};  // and a faint one (QPSK)
     Sighting replyIdle_{tuning::kSightingBlocks};  // and the search while listening for the reply
     Sighting faintReply_{tuning::kSightingBlocks}; // and a faint one it saw
-    SteadyLine nearerLine_;     // a carrier the watch found nearer
+    // A carrier the watch found nearer (in one place, or a step or two beside it), and the power
+    // of the lines at it and a step either side, summed over the blocks it was found.
+    SteadyLine<std::array<double, 3>> nearerLine_;
     int watchBlocks_ = 0;       // blocks in the watch's line spectra
     hold::State state_;     // who holds the channel, and what is known of it
     double readHz_ = 0;     // where the loops were for the last character of text read
     int copiedFor_ = 0;     // samples running that what is decoded has read as text
     int garbledFor_ = 0;    // samples running that the loops have held nothing
-    int steadyScore_ = 0;   // listening: blocks a carrier without idle has been found in one place
-    double steadyHz_ = 0;   // (more than missed), and where
-    int steadyOn_ = 0, steadyBeside_ = 0; // found there, and half a symbol rate beside
+    // Listening: a carrier without idle found in one place (or half a symbol rate beside it), and
+    // the blocks it was found there, and beside.
+    SteadyLine<std::array<int, 2>> replyLine_;
     bool overSent_ = false; // our own over since the last block
     std::vector<float> sound_; // the last seconds of sound, a ring
     int soundPos_ = 0;

@@ -5,9 +5,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <utility>
 
 #include "engines/psk/dsp/dsp.h"
+#include "engines/psk/receive/idle_spectrum.h"
 #include "engines/psk/receive/tuning.h"
 
 namespace psk {
@@ -15,6 +15,7 @@ namespace psk {
 class SearchBuffer {
 public:
     static constexpr int kSize = 512; // the last second at 500/s
+    static_assert(std::tuple_size_v<IdleSpectrum::Window> == kSize);
 
     SearchBuffer()
     {
@@ -41,6 +42,7 @@ public:
     void push(cplx z) // a sample, mixed at the oscillator's present frequency
     {
         ++heard_;
+        idleFresh_ = false;
         buf_[std::size_t(pos_)] = z;
         pos_ = (pos_ + 1) % kSize;
     }
@@ -48,6 +50,7 @@ public:
     {
         heard_ = 0;
         buf_.fill(cplx(0, 0));
+        idleFresh_ = false;
     }
     int heard() const { return heard_; } // samples since it was cleared
 
@@ -58,7 +61,19 @@ public:
     const std::array<double, kDecimatedPerSymbol>& taps() const { return taps_; } // the search filter's
     const std::array<double, kSize>& window() const { return window_; }         // over the filtered buffer
     const std::array<double, kSize>& idleWindow() const { return idleWindow_; } // and over the whole
-    void swapIdleWindow(std::array<double, kSize>& window) { std::swap(window, idleWindow_); }
+    // The idle search's spectrum of it through a window: through idleWindow() worked out once
+    // until a sample comes or it is cleared, through another each time it is asked for.
+    const IdleSpectrum& idleSpectrum(const std::array<double, kSize>& window) const
+    {
+        if (&window != &idleWindow_) {
+            other_.compute(*this, window);
+            return other_;
+        }
+        if (!idleFresh_)
+            idle_.compute(*this, idleWindow_);
+        idleFresh_ = true;
+        return idle_;
+    }
 
 private:
     std::array<cplx, kSize> buf_{};
@@ -67,6 +82,8 @@ private:
     std::array<double, kDecimatedPerSymbol> taps_{};
     std::array<double, kSize> window_{};
     std::array<double, kSize> idleWindow_{};
+    mutable IdleSpectrum idle_, other_;
+    mutable bool idleFresh_ = false;
 };
 
 } // namespace psk

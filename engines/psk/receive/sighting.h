@@ -79,4 +79,47 @@ private:
     int count_ = 0;
 };
 
+// A line found in one place, search after search, long enough to be a signal's: noise lifts one
+// in a place for a block or two, and a weak signal's is missed now and then. Each search that
+// finds it in the place its run began adds one to the score, each that does not takes one away;
+// where the score runs out, a run begins where the search looked (scored one if a line was found
+// there and may begin one, else none). What "in the place" is, is the caller's rule: a carrier's
+// line found again where it was, or a line of its envelope a step beside it. Tally: what the run
+// gathers of its blocks, begun afresh (Tally{}) with each run.
+template <class Tally>
+class SteadyLine {
+public:
+    enum class Look { Again, Missed, Begun };
+    // One search's look: found, a line at hz; there(runHz), it lies in the place of the run
+    // begun at runHz; begin, one found at hz may begin a run.
+    template <class There>
+    Look look(bool found, double hz, There there, bool begin = true)
+    {
+        if (found && score_ > 0 && there(hz_)) {
+            ++score_;
+            return Look::Again;
+        }
+        if (--score_ > 0)
+            return Look::Missed;
+        score_ = found && begin ? 1 : 0;
+        hz_ = hz;
+        tally_ = {};
+        return Look::Begun;
+    }
+    int score() const { return score_; }
+    bool running() const { return score_ > 0; }
+    double hz() const { return hz_; } // where the run began
+    Tally& tally() { return tally_; }
+    void clear()
+    {
+        score_ = 0;
+        tally_ = {};
+    }
+
+private:
+    double hz_ = 0;
+    int score_ = 0;
+    Tally tally_{};
+};
+
 } // namespace psk

@@ -105,53 +105,67 @@ double Survey::centre(int order, double hz, double& phase) const
 bool Survey::idleSearch(double lowHz, double highHz, double& hz, double& phase, double& strength, double& weaker, bool balanced,
                         double besideHz) const
 {
+    return idleSearch(search_.idleWindow(), lowHz, highHz, hz, phase, strength, weaker, balanced, besideHz);
+}
+
+bool Survey::recentIdle(double& hz, double& phase, double strength) const
+{
+    // The same idle measured over the last part of the buffer alone (a window that is nought
+    // before it), for its frequency: where it stands clearer there, the idle fills more of it.
+    std::array<double, SearchBuffer::kSize> window{};
+    const int n = int(window.size());
+    for (int i = 0; i < kRecentSamples; ++i)
+        window[std::size_t(n - kRecentSamples + i)] = SearchBuffer::weight((i + 0.5) / kRecentSamples);
+    double h = 0, p = 0, s = 0, weaker = 0;
+    if (!idleSearch(window, hz - 1, hz + 1, h, p, s, weaker, false, 0) || s <= strength)
+        return false;
+    hz = h;
+    phase = p;
+    return true;
+}
+
+bool Survey::sharedNearer(double& hz, double& phase, double& strength, double weaker) const
+{
+    // Two idles a symbol rate apart share a tone: a reply's, and a pair of its other tone and a
+    // neighbour's carrier beyond it, which stood out more (a neighbour's text in BPSK has its body
+    // at its carrier). Listening for the reply, the nearer where the operator tuned is the reply
+    // when it is a pair as well: both its tones clear of the noise around and balanced at least as
+    // well, and its own line at its middle. (The farther took the loops, and a reply 10 Hz from
+    // where he tuned was lost for half a minute. A weak reply's other tone and the noise beside
+    // it make a pair nearer, less balanced and without the line.)
+    const double other = hz + (hz > setHz_ ? -kBaud : kBaud);
+    if (std::abs(other - setHz_) >= std::abs(hz - setHz_))
+        return false;
+    double h = 0, p = 0, s = 0, w = 0;
+    if (!idleSearch(other - 1, other + 1, h, p, s, w, true) || s < kFaintIdle || w < weaker || !idleLine(h))
+        return false;
+    hz = h;
+    phase = p;
+    strength = s;
+    return true;
+}
+
+bool Survey::idleSearch(const std::array<double, SearchBuffer::kSize>& window, double lowHz, double highHz, double& hz, double& phase,
+                        double& strength, double& weaker, bool balanced, double besideHz) const
+{
     const int n = SearchBuffer::kSize;
     const double rate = double(kSampleRate) / kDecimation;
     const double binHz = rate / kIdleFft;
     const int tone = int(std::lround(kBaud / 2 / binHz)); // 15.625 Hz, bins
-    std::vector<cplx> spec(kIdleFft, cplx(0, 0));
-    for (int i = 0; i < n; ++i)
-        spec[std::size_t(i)] = search_.at(i) * search_.idleWindow()[std::size_t(i)];
-    fft(spec);
-    std::vector<double> power(kIdleFft), sum(kIdleFft + 1, 0.0);
-    for (int k = 0; k < kIdleFft; ++k) {
-        power[std::size_t(k)] = std::norm(spec[std::size_t(k)]);
-        sum[std::size_t(k) + 1] = sum[std::size_t(k)] + power[std::size_t(k)];
-    }
-    auto at = [&](int k) { return power[std::size_t((k % kIdleFft + kIdleFft) % kIdleFft)]; };
-    // The mean power of the bins around k, leaving out those next to it (spread of a tone).
-    auto noiseAt = [&](int k) {
-        auto range = [&](int from, int to) { // bins from..to, to > from, wrapping
-            double s = 0;
-            for (int a = from; a < to;) {
-                int idx = (a % kIdleFft + kIdleFft) % kIdleFft;
-                int run = std::min(to - a, kIdleFft - idx);
-                s += sum[std::size_t(idx + run)] - sum[std::size_t(idx)];
-                a += run;
-            }
-            return s;
-        };
-        double s = range(k - kIdleNoiseBins, k - kIdleGuardBins) + range(k + kIdleGuardBins + 1, k + kIdleNoiseBins + 1);
-        return s / (2 * (kIdleNoiseBins - kIdleGuardBins));
-    };
-    // The same from the median (a strong tone of another signal among the bins leaves it alone);
-    // the median of noise's power is ln 2 of its mean.
-    std::vector<double> around;
-    auto medianNoiseAt = [&](int k) {
-        around.clear();
-        for (int d = kIdleGuardBins + 1; d <= kIdleNoiseBins; ++d) {
-            around.push_back(at(k - d));
-            around.push_back(at(k + d));
-        }
-        auto middle = around.begin() + std::ptrdiff_t(around.size() / 2);
-        std::nth_element(around.begin(), middle, around.end());
-        return *middle / std::log(2.0);
-    };
+    const IdleSpectrum& spectrum = search_.idleSpectrum(window);
+    auto at = [&](int k) { return spectrum.at(k); };
+    // The noise around a bin: the mean power of the bins about it, leaving out those next to it
+    // (spread of a tone); or the median (a strong tone of another signal among them leaves it alone).
+    auto noiseAt = [&](int k) { return spectrum.noiseAt(k); };
+    auto medianNoiseAt = [&](int k) { return spectrum.medianNoiseAt(k); };
     const double offsetLow = lowHz - mixedAt_, offsetHigh = highHz - mixedAt_;
     const double beside = besideHz - mixedAt_;
     int best = 0;
     double top = -1;
-    for (int c = int(std::ceil(offsetLow / binHz)); c <= int(std::floor(offsetHigh / binHz)); ++c) {
+    const int first = int(std::ceil(offsetLow / binHz)), last = int(std::floor(offsetHigh / binHz));
+    if (balanced && last - first > 2 * tone)
+        spectrum.prepareMedians(first - 3 * tone, last + 3 * tone);
+    for (int c = first; c <= last; ++c) {
         double nl = balanced ? medianNoiseAt(c - tone) : noiseAt(c - tone), nh = balanced ? medianNoiseAt(c + tone) : noiseAt(c + tone);
         if (nl <= 0 || nh <= 0)
             continue;
@@ -213,7 +227,7 @@ bool Survey::idleSearch(double lowHz, double highHz, double& hz, double& phase, 
         const double w = 2 * kPi * f / rate;
         cplx acc(0, 0);
         for (int i = 0; i < n; ++i)
-            acc += search_.at(i) * search_.idleWindow()[std::size_t(i)] *
+            acc += search_.at(i) * window[std::size_t(i)] *
                    std::polar(1.0, -w * (i - (n - 1)));
         return acc;
     };
@@ -402,6 +416,22 @@ bool Survey::lineOfOneBeyond(int order, double hz) const
         return false;
     double noise = 0;
     return kOwnLineShare * std::norm(lines(order, out, true, noise)[1]) >= std::norm(lines(order, hz, true, noise)[1]);
+}
+
+bool Survey::whereAnswered(double hz) const
+{
+    // Near where the operator tuned, as a partner answers: a carrier there in one place, search
+    // after search, is taken for the reply.
+    return std::abs(hz - setHz_) <= kPlaceHz + kSamePlaceHz;
+}
+
+bool Survey::besideOther(double hz, double lineHz, double homeHz)
+{
+    // A second-order line found half a symbol rate from the carrier taken is one of the station's
+    // own sidebands only where it lies half a symbol rate from the station: a neighbour's carrier
+    // 20 Hz from a weak reply taken put the carrier 4.5 Hz from the reply (between the two, where
+    // both have power), the loops went there, and the reply was lost to its end.
+    return lineHz > 0 && std::abs(lineHz - hz) > 1 && std::abs(std::abs(lineHz - homeHz) - kBaud / 2) > kTheirsHz;
 }
 
 bool Survey::foreignLine(int order, double hz) const

@@ -33,6 +33,12 @@ public:
     // whose spectrum no tone of the idle may lie.
     bool idleSearch(double lowHz, double highHz, double& hz, double& phase, double& strength, double& weaker,
                     bool balanced = false, double besideHz = 0) const;
+    // An idle at hz just begun, placed better: found stronger than strength over the last part of
+    // the buffer alone, it is moved to where it stands there.
+    bool recentIdle(double& hz, double& phase, double strength) const;
+    // An idle sharing a tone with the one at hz, nearer where the operator tuned, that is a pair as
+    // clear and at least as balanced (weaker) with a line of its own: the idle is moved to it.
+    bool sharedNearer(double& hz, double& phase, double& strength, double weaker) const;
 
     bool inText(double idleHz, Line carrier) const; // an idle there is a pair of lines of that carrier's text
     bool idleLine(double idleHz) const;    // an idle there has the line of its own that a pair of text lines has not
@@ -47,8 +53,15 @@ public:
     bool foreignLine(int order, double hz) const; // a line there is one of a far stronger signal's, whole steps away
     bool quietAt(double hz) const; // nothing within a few hertz of hz but noise (false before a second is heard)
     bool stationLine(double around, double width, double& hz) const; // QPSK's carrier within width of around
+    bool whereAnswered(double hz) const; // near enough where the operator tuned for a steady carrier there to be the reply
+    // A carrier at hz placed beside a line found at lineHz (0: none) that is not one of the own
+    // lines of the station read last at homeHz.
+    static bool besideOther(double hz, double lineHz, double homeHz);
 
 private:
+    bool idleSearch(const std::array<double, SearchBuffer::kSize>& window, double lowHz, double highHz, double& hz, double& phase,
+                    double& strength, double& weaker, bool balanced, double besideHz) const;
+
     const SearchBuffer& search_;
     double mixedAt_;
     double setHz_;

@@ -24,6 +24,7 @@ struct Signal {
     enum Kind { Carrier, Idle } kind;
     double hz;
     double amplitude = 1;
+    double from = 0; // the time into the buffer it begins, seconds
 };
 
 // The buffer filled with the signals at their frequencies, as mixed down at kMixedAt, in noise
@@ -37,6 +38,8 @@ SearchBuffer buffer(const std::vector<Signal>& signals, unsigned seed = 1)
         const double t = i / kRate;
         cplx z(noise(rng), noise(rng));
         for (const Signal& s : signals) {
+            if (t < s.from)
+                continue;
             const cplx carrier = s.amplitude * std::polar(1.0, 2 * kPi * (s.hz - kMixedAt) * t + 0.3);
             z += s.kind == Signal::Carrier ? carrier : carrier * std::cos(kPi * kBaud * t);
         }
@@ -144,13 +147,16 @@ TEST(Survey, Searches)
     // the idle search between two frequencies, to half a hertz; the line search, a carrier's line
     // clear of the noise (over tuning::kLineDetect) to 0.3 Hz, in the second order and the
     // fourth, and the watch's (nearer) only within its reach of where he tuned; stationLine, a
-    // carrier's fourth-order line within 5 Hz, to the step it looks in.
-    enum Kind { Idle, Lines, Station };
+    // carrier's fourth-order line within 5 Hz, to the step it looks in; recentIdle, an idle
+    // within a hertz of one found, clearer over the last part of the buffer (begun in it) than
+    // over the whole; sharedNearer, from an idle found, one a symbol rate nearer where he tuned
+    // with both tones clear and its own line.
+    enum Kind { Idle, Lines, Station, Recent, Nearer };
     struct Case {
         const char* what;
         std::vector<Signal> signals;
         Kind kind;
-        double low, high; // Idle: between; Lines: the order, the watch's reach (0: none)
+        double low, high; // Idle: between; Lines: the order, the watch's reach (0: none); Recent, Nearer: the idle found
         bool found;
         double hz;
     } cases[] = {
@@ -168,6 +174,10 @@ TEST(Survey, Searches)
         {"a station's idle", {{Signal::Idle, 1001}}, Station, 0, 0, true, 1001},
         {"noise alone, no station", {}, Station, 0, 0, false, 0},
         {"a carrier 40 Hz off, no station", {{Signal::Carrier, 1040}}, Station, 0, 0, false, 0},
+        {"an idle begun a third of a second ago", {{Signal::Idle, 1007.3, 1, 0.7}}, Recent, 1007, 0, true, 1007.3},
+        {"an idle all through", {{Signal::Idle, 1007.3}}, Recent, 1007, 0, false, 0},
+        {"beside a neighbour, the idle nearer", {{Signal::Idle, 1010}, {Signal::Carrier, 1010 + 1.5 * kBaud}}, Nearer, 1010 + kBaud, 0, true, 1010},
+        {"no idle nearer", {{Signal::Idle, 1010 + kBaud}}, Nearer, 1010 + kBaud, 0, false, 0},
     };
     for (const Case& c : cases) {
         const SearchBuffer b = buffer(c.signals);
@@ -182,14 +192,44 @@ TEST(Survey, Searches)
             spectra.search(b, kMixedAt, kMixedAt, 45, 0, 0, int(c.low), hz, strength, slowHz, slow, c.high);
             found = strength >= tuning::kLineDetect;
             near = 0.3;
-        } else {
+        } else if (c.kind == Station) {
             found = s.stationLine(kMixedAt, 5, hz);
             near = kRecoverStepHz;
+        } else if (c.kind == Recent) {
+            found = s.idleSearch(c.low - 1, c.low + 1, hz, phase, strength, weaker) && s.recentIdle(hz, phase, strength);
+        } else {
+            hz = c.low;
+            found = s.sharedNearer(hz, phase, strength, 0);
         }
         EXPECT_EQ(found, c.found) << c.what;
         if (c.found && found) {
             EXPECT_NEAR(hz, c.hz, near) << c.what;
         }
+    }
+}
+
+TEST(Survey, WhereACarrierLies)
+{
+    // Where a carrier found lies, whatever the buffer shows (the operator tuned at 1000 Hz, the
+    // station was read there last): whereAnswered, near enough where he tuned for a partner's
+    // answer; besideOther, taken beside a second-order line that is no sideband of the station's.
+    enum Test { Answered, BesideOther };
+    const struct {
+        const char* what;
+        Test test;
+        double hz, lineHz;
+        bool expected;
+    } cases[] = {
+        {"30 Hz off: where a partner answers", Answered, kMixedAt + 30, 0, true},
+        {"32 Hz below: farther", Answered, kMixedAt - 32, 0, false},
+        {"between the station and a line 20 Hz off", BesideOther, kMixedAt + 4.5, kMixedAt + 20, true},
+        {"on the station, its own sideband beside", BesideOther, kMixedAt, kMixedAt + kBaud / 2, false},
+        {"no line found", BesideOther, kMixedAt + 4.5, 0, false},
+    };
+    const SearchBuffer b = buffer({});
+    for (const auto& c : cases) {
+        const bool got = c.test == Answered ? surveyOf(b).whereAnswered(c.hz) : Survey::besideOther(c.hz, c.lineHz, kMixedAt);
+        EXPECT_EQ(got, c.expected) << c.what;
     }
 }
 
@@ -214,4 +254,22 @@ TEST(Survey, Quiet)
     for (int i = 0; i < SearchBuffer::kSize / 2; ++i)
         half.push(cplx(1e-3, 0));
     EXPECT_FALSE(surveyOf(half).quietAt(kMixedAt)) << "half a second heard";
+}
+
+TEST(Survey, IdleSpectrumMediansAtOnceAreThoseOneByOne)
+{
+    // Noise and a strong idle, and the search's span across the ends of the spectrum: each bin's
+    // median from the sliding sort is the one worked out alone; the buffer changed, it is anew.
+    SearchBuffer b = buffer({{Signal::Idle, 1010, 3}}, 5);
+    const IdleSpectrum& once = b.idleSpectrum(b.idleWindow());
+    once.prepareMedians(-80, IdleSpectrum::kBins + 80);
+    std::vector<double> slid;
+    for (int k = 0; k < IdleSpectrum::kBins; ++k)
+        slid.push_back(once.medianNoiseAt(k));
+    const SearchBuffer copy = buffer({{Signal::Idle, 1010, 3}}, 5);
+    const IdleSpectrum& alone = copy.idleSpectrum(copy.idleWindow());
+    for (int k = 0; k < IdleSpectrum::kBins; ++k)
+        ASSERT_EQ(slid[std::size_t(k)], alone.medianNoiseAt(k)) << "bin " << k;
+    b.push(cplx(1, 0));
+    EXPECT_NE(b.idleSpectrum(b.idleWindow()).at(0), copy.idleSpectrum(copy.idleWindow()).at(0));
 }

@@ -325,53 +325,36 @@ void RxChannel::acquire()
     searchBlocks_ = 0;
     slowBlocks_ = 0;
     unlocked_ = 0;
-    // Found again near the signal it was following (within the lines beside it, which the check
-    // above may take for it in the middle of text; for the second order only soon after losing
-    // it): it stays, and the sideband check keeps it on the carrier.
-    // A weak signal's carrier found in the long average is certain: the loops move to it unless
-    // they are there already.
-    // (Found between, it is another signal, or the one followed was noise: the loops move.
-    // Listening for the reply with no text read where they are, a line beside lies a step from them
-    // within the search's reach, a hertz: loops left where a neighbour followed had stopped took a
-    // reply's carrier 13.9 Hz from them for a line of theirs, sat at the edge of the range, and the
-    // reply was found a dozen seconds late. On text they read, a neighbour's carrier starting 13.7 Hz
-    // off still passes for a line of theirs: taken, it cost a reply clicked on most of its text. So
-    // does a line 14.4 Hz from loops held at the edge of the range, 0.6 Hz from a signal beyond it
-    // that they follow: its envelope's line, which took them from where the reply came.)
-    const double away = std::abs(hz - loops_.frequency());
-    const bool atEdge = std::abs(loops_.frequency() - setHz_) >= afcRange_ - kEdgeHz;
-    const double sideHz = listening() && !loops_.text().copying() && !atEdge ? kSideLineHz : kTheirsHz;
-    const bool beside = away <= kTheirsHz || std::abs(away - kBaud / order) <= sideHz;
-    // (Only a station found since he tuned can be back: with none, the loops rest where he tuned,
-    // and what is found there is the reply, taken below, the squelch opening for it.)
-    if (parked() && !fresh_ && away <= kTheirsHz && !weak && !quietAt(homeHz())) {
-        // The station held, back (out of a deep fade, or its next over on the same frequency):
-        // it holds the channel again, and the loops that stayed with it go on undisturbed. (A line
-        // that noise lifts there is no station.) Found by the idle its next over begins with, it
-        // is decoded afresh from the idle's phase: the decoder has followed noise for as long as
-        // it was quiet, and QPSK's could print nothing for seconds.
-        if (idleFound) {
+    // Where the loops go (hold_step.cpp).
+    hold::Found f;
+    f.hz = hz;
+    f.loopsHz = loops_.frequency();
+    f.setHz = setHz_;
+    f.afcRange = afcRange_;
+    f.order = order;
+    f.blocks = blocks;
+    f.weak = weak;
+    f.byIdle = idleFound;
+    f.steady = steady;
+    f.copying = loops_.text().copying();
+    f.fresh = fresh_;
+    const hold::Go go = hold::afterSearch(state_, f, SurveyLook(*this));
+    if (go == hold::Go::Stay)
+        return;
+    if (go == hold::Go::Back || go == hold::Go::BackOnIdle) {
+        if (go == hold::Go::BackOnIdle) {
             note('f');
             startOn(hz, phase);
         }
-        stationBack(idleFound ? hz : homeHz());
+        stationBack(go == hold::Go::BackOnIdle ? hz : homeHz());
         return;
     }
-    // (Listening for the reply the loops hold nothing: an idle found half a symbol rate from them
-    // is a station's. But while listening they follow a signal copied farther off than a partner
-    // answers, and a neighbour starting beside it sends them searching: the line half a symbol
-    // rate from it, nearer where the operator tuned, is its own, and the sideband check keeps
-    // them on its carrier.)
-    const bool following = listening() && !parked();
-    if (!fresh_ && !(parked() && idleFound) &&
-        (weak ? away <= kSamePlaceHz : (order == 4 || blocks < kTextSearchBlocks || following) && beside))
-        return;
     fresh_ = false;
     if (home())
         station()->home = hz; // the station copied, found again (it may have drifted while unreadable)
     note('f');
     startOn(hz, phase);
-    if (idleFound || steady)
+    if (go == hold::Go::MoveAndTake)
         takeAsReply(hz, idleFound);
 }
 

@@ -21,7 +21,63 @@ Station* stationOf(State& state)
     return nullptr;
 }
 
+// Where the station is (listening: where it was; Open: where he tuned).
+double homeOf(const State& state, double setHz)
+{
+    if (const auto* held = std::get_if<Held>(&state))
+        return held->station.home;
+    if (const auto* taken = std::get_if<Taken>(&state))
+        return taken->station.home;
+    if (const auto* parked = std::get_if<Parked>(&state))
+        return parked->home;
+    if (const auto* following = std::get_if<Following>(&state))
+        return following->home;
+    return setHz;
+}
+
 } // namespace
+
+Go afterSearch(const State& state, const Found& f, const Look& look)
+{
+    const bool parked = std::holds_alternative<Parked>(state);
+    const bool listening = parked || std::holds_alternative<Following>(state);
+    // Found again near the signal it was following (within the lines beside it, which the check
+    // above may take for it in the middle of text; for the second order only soon after losing
+    // it): it stays, and the sideband check keeps it on the carrier.
+    // A weak signal's carrier found in the long average is certain: the loops move to it unless
+    // they are there already.
+    // (Found between, it is another signal, or the one followed was noise: the loops move.
+    // Listening for the reply with no text read where they are, a line beside lies a step from them
+    // within the search's reach, a hertz: loops left where a neighbour followed had stopped took a
+    // reply's carrier 13.9 Hz from them for a line of theirs, sat at the edge of the range, and the
+    // reply was found a dozen seconds late. On text they read, a neighbour's carrier starting 13.7 Hz
+    // off still passes for a line of theirs: taken, it cost a reply clicked on most of its text. So
+    // does a line 14.4 Hz from loops held at the edge of the range, 0.6 Hz from a signal beyond it
+    // that they follow: its envelope's line, which took them from where the reply came.)
+    const double away = std::abs(f.hz - f.loopsHz);
+    const bool atEdge = std::abs(f.loopsHz - f.setHz) >= f.afcRange - kEdgeHz;
+    const double sideHz = listening && !f.copying && !atEdge ? kSideLineHz : kTheirsHz;
+    const bool beside = away <= kTheirsHz || std::abs(away - kBaud / f.order) <= sideHz;
+    // (Only a station found since he tuned can be back: with none, the loops rest where he tuned,
+    // and what is found there is the reply, taken below, the squelch opening for it.)
+    // The station held, back (out of a deep fade, or its next over on the same frequency):
+    // it holds the channel again, and the loops that stayed with it go on undisturbed. (A line
+    // that noise lifts there is no station.) Found by the idle its next over begins with, it
+    // is decoded afresh from the idle's phase: the decoder has followed noise for as long as
+    // it was quiet, and QPSK's could print nothing for seconds.
+    if (parked && !f.fresh && away <= kTheirsHz && !f.weak && !look.quietAt(homeOf(state, f.setHz)))
+        return f.byIdle ? Go::BackOnIdle : Go::Back;
+    // (Listening for the reply the loops hold nothing: an idle found half a symbol rate from them
+    // is a station's. But while listening they follow a signal copied farther off than a partner
+    // answers, and a neighbour starting beside it sends them searching: the line half a symbol
+    // rate from it, nearer where the operator tuned, is its own, and the sideband check keeps
+    // them on its carrier.)
+    const bool following = listening && !parked;
+    if (!f.fresh && !(parked && f.byIdle) &&
+        (f.weak ? away <= kSamePlaceHz : (f.order == 4 || f.blocks < kTextSearchBlocks || following) && beside))
+        return Go::Stay;
+    return f.byIdle || f.steady ? Go::MoveAndTake : Go::Move;
+}
 
 Outcome step(State& state, int& copiedFor, const Reading& r, const Look& look, int n)
 {

@@ -45,6 +45,31 @@ struct Outcome {
     double hz = 0;     // Beside: where
 };
 
+// What the search confirmed in this block, as the rules for where the loops go read it.
+struct Found {
+    double hz = 0;        // where it is
+    double loopsHz = 0;   // where the loops are
+    double setHz = 0;     // where the operator tuned
+    int afcRange = 0;
+    int order = 2;        // the order of the line it was found by (4: QPSK text)
+    int blocks = 0;       // blocks the search had run
+    bool weak = false;    // a weak signal's carrier, from the long average
+    bool byIdle = false;  // found by its idle
+    bool steady = false;  // a carrier found in one place search after search near where he tuned
+    bool copying = false; // what the loops decode reads as text
+    bool fresh = false;   // nothing found since tuning
+};
+
+// Where the loops go for what the search found.
+enum class Go {
+    Stay,        // it is the signal they are on (or a line of it): they stay
+    Back,        // the station held, back where the loops rest: it holds the channel again
+    BackOnIdle,  // the same, found by the idle its next over begins with: decoded afresh from it
+    Move,        // the loops go to it
+    MoveAndTake, // and it is taken as the reply (by its idle, or as a steady carrier)
+};
+Go afterSearch(const State& state, const Found& f, const Look& look);
+
 // One block's step; copiedFor is how long (in samples) what is decoded has read as text.
 Outcome step(State& state, int& copiedFor, const Reading& r, const Look& look, int n);
 // The rest of the block for the station held once the loops have gone where the step asked

@@ -15,15 +15,6 @@
 namespace psk {
 using namespace tuning;
 
-class RxChannel::SurveyLook final : public hold::Look {
-public:
-    explicit SurveyLook(const RxChannel& channel) : ch_(channel) {}
-    bool quietAt(double hz) const override { return ch_.quietAt(hz); }
-    bool image(double hz, int order) const override { return ch_.image(hz, order); }
-
-private:
-    const RxChannel& ch_;
-};
 
 void RxChannel::holdOrRelease(int n)
 {

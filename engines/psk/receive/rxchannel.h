@@ -194,8 +194,8 @@ private:
     hold::Taken* reply() { return std::get_if<hold::Taken>(&state_); }
     const hold::Taken* reply() const { return std::get_if<hold::Taken>(&state_); }
     double homeHz() const; // the station's home; listening, where it was; Open, where he tuned
-    // The transitions (reply.cpp; those of a station held, block by block, are hold_step.cpp's),
-    // each with its reason:
+    // The transitions (reply.cpp), each with its reason; the rules that call for them, block by
+    // block and after a search, are hold_step.cpp's:
     void tune();         // any: the operator tuned; every earlier station is forgotten
     void stationBack(double hz); // Parked: the station held found again at hz, where it was, on the air
     void release();      // any: the station held went quiet, or we sent our over: listen for the reply
@@ -261,6 +261,17 @@ private:
     std::uint64_t serial_;            // the channel's own number in the trace
     std::array<char, 16> events_{};   // what changed it in this block (rx_trace.h)
     int eventCount_ = 0;
+};
+
+// What the rules of who holds the channel ask of the search's buffer: the survey's answers.
+class RxChannel::SurveyLook final : public hold::Look {
+public:
+    explicit SurveyLook(const RxChannel& channel) : ch_(channel) {}
+    bool quietAt(double hz) const override { return ch_.quietAt(hz); }
+    bool image(double hz, int order) const override { return ch_.image(hz, order); }
+
+private:
+    const RxChannel& ch_;
 };
 
 } // namespace psk

@@ -132,3 +132,49 @@ TEST(HoldStep, TakesTheStateToTheNextAndSaysWhatToDo)
             EXPECT_DOUBLE_EQ(station ? station->home : 0, c.home) << c.what;
     }
 }
+
+TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
+{
+    // The loops at 1020 Hz, he tuned 1000 Hz with a 45 Hz range; each row what the search found.
+    auto found = [](double hz, bool byIdle = false) {
+        Found f;
+        f.hz = hz;
+        f.loopsHz = 1020;
+        f.setHz = 1000;
+        f.afcRange = 45;
+        f.byIdle = byIdle;
+        return f;
+    };
+    auto with = [](Found f, auto change) {
+        change(f);
+        return f;
+    };
+    const double side = 1020 + psk::kBaud / 2; // the line a step from the loops, second order
+    struct Case {
+        const char* what;
+        State state;
+        Found f;
+        bool quietAtHome;
+        Go go;
+    } cases[] = {
+        {"the first signal since tuning: the loops go to it", Open{}, with(found(1020.5), [](Found& f) { f.fresh = true; }), false, Go::Move},
+        {"the station held back where they rest", Parked{1020}, found(1020.5), false, Go::Back},
+        {"... found by its next over's idle", Parked{1020}, found(1020.5, true), false, Go::BackOnIdle},
+        {"quiet where it was: no station, they stay", Parked{1020}, found(1020.5), true, Go::Stay},
+        {"listening, an idle elsewhere is the reply", Parked{1020}, found(1008, true), false, Go::MoveAndTake},
+        {"listening, a carrier steady in one place is the reply", Parked{1020},
+         with(found(1008), [](Found& f) { f.steady = true; f.blocks = 40; }), false, Go::MoveAndTake},
+        {"following, the line a step away is theirs", Following{1020}, found(side), false, Go::Stay},
+        {"following, reading nothing: 1.5 Hz past that line is another signal", Following{1020}, found(side + 1.5), false, Go::Move},
+        {"... but on text they read it is still theirs", Following{1020},
+         with(found(side + 1.5), [](Found& f) { f.copying = true; }), false, Go::Stay},
+        {"searched long, another signal 20 Hz off", Open{}, with(found(1000), [](Found& f) { f.blocks = 40; }), false, Go::Move},
+        {"a weak carrier where they are", Open{}, with(found(1020.4), [](Found& f) { f.weak = true; }), false, Go::Stay},
+        {"a weak carrier 2 Hz off: they go", Open{}, with(found(1022), [](Found& f) { f.weak = true; }), false, Go::Move},
+    };
+    for (const auto& c : cases) {
+        Scripted look;
+        look.quiet = c.quietAtHome;
+        EXPECT_EQ(afterSearch(c.state, c.f, look), c.go) << c.what;
+    }
+}

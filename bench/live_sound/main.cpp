@@ -19,6 +19,7 @@
 // and then while the sound server runs on. The stalls are counted per long transmission, and
 // a later key whose second a stall fell into is left out of the key figures (it is counted).
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -78,9 +79,14 @@ class Load {
 public:
     Load(int busy, int stallMs, double everySeconds)
     {
+        const pid_t bench = ::getpid();
         for (int i = 0; i < busy; ++i) {
             const pid_t pid = ::fork();
             if (pid == 0) {
+                // (A bench killed leaves no spinner behind.)
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (::getppid() != bench)
+                    ::_exit(0);
                 volatile unsigned long spin = 0;
                 for (;;)
                     spin = spin + 1;
@@ -93,7 +99,6 @@ public:
         int fds[2];
         if (::pipe(fds) != 0)
             return;
-        const pid_t bench = ::getpid();
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "engines/psk/dsp/dsp.h"
 #include "engines/psk/receive/idle_spectrum.h"
@@ -42,7 +43,7 @@ public:
     void push(cplx z) // a sample, mixed at the oscillator's present frequency
     {
         ++heard_;
-        idleFresh_ = false;
+        idleFresh_ = quietFresh_ = false;
         buf_[std::size_t(pos_)] = z;
         pos_ = (pos_ + 1) % kSize;
     }
@@ -50,7 +51,7 @@ public:
     {
         heard_ = 0;
         buf_.fill(cplx(0, 0));
-        idleFresh_ = false;
+        idleFresh_ = quietFresh_ = false;
     }
     int heard() const { return heard_; } // samples since it was cleared
 
@@ -74,6 +75,22 @@ public:
         idleFresh_ = true;
         return idle_;
     }
+    // The power in each bin of its spectrum through idleWindow(), unpadded (the quiet test's):
+    // worked out once until a sample comes or it is cleared.
+    const std::vector<double>& quietPower() const
+    {
+        if (!quietFresh_) {
+            std::vector<cplx> spec(static_cast<std::size_t>(kSize));
+            for (int i = 0; i < kSize; ++i)
+                spec[std::size_t(i)] = at(i) * idleWindow_[std::size_t(i)];
+            fft(spec);
+            quietPower_.resize(spec.size());
+            for (std::size_t k = 0; k < spec.size(); ++k)
+                quietPower_[k] = std::norm(spec[k]);
+            quietFresh_ = true;
+        }
+        return quietPower_;
+    }
 
 private:
     std::array<cplx, kSize> buf_{};
@@ -84,6 +101,8 @@ private:
     std::array<double, kSize> idleWindow_{};
     mutable IdleSpectrum idle_, other_;
     mutable bool idleFresh_ = false;
+    mutable std::vector<double> quietPower_;
+    mutable bool quietFresh_ = false;
 };
 
 } // namespace psk

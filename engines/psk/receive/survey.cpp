@@ -354,16 +354,13 @@ bool Survey::quietAt(double hz) const
     if (search_.heard() < n)
         return false;
     const double binHz = double(kSampleRate) / kDecimation / n;
-    std::vector<cplx> spec(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        spec[std::size_t(i)] = search_.at(i) * search_.idleWindow()[std::size_t(i)];
-    fft(spec);
+    const std::vector<double>& power = search_.quietPower();
     const double at = hz - mixedAt_;
     std::array<double, 2> half{}; // the band's power below hz and above it
     std::array<int, 2> inHalf{};
     std::vector<double> below, above;
     for (int k = -n / 2; k < n / 2; ++k) {
-        const double f = k * binHz, p = std::norm(spec[std::size_t((k + n) % n)]);
+        const double f = k * binHz, p = power[std::size_t((k + n) % n)];
         if (std::abs(f - at) <= kBesideHz) {
             half[f < at ? 0 : 1] += p;
             ++inHalf[f < at ? 0 : 1];

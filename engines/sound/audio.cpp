@@ -196,7 +196,7 @@ constexpr std::size_t kMaxInput = 16000;
 // than playing silence into the signal.
 // Key to sound is the wait for the engine's next block (up to 128 ms in PSK), the margin and
 // the host buffer, and the server's own few tens of milliseconds: under 0.4 s on average, and
-// 0.45 s at worst on a busy machine. (Callbacks of 32 ms put a 288 ms host buffer behind a
+// 0.46 s at worst on a busy machine. (Callbacks of 32 ms put a 288 ms host buffer behind a
 // 32 ms margin, and a stream opened after a mode change played 60 ms later still: over half
 // a second now and then.)
 constexpr double kHostLatency = 0.24;

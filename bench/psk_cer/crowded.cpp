@@ -6,6 +6,7 @@
 // CER of its text after the neighbour stops. For every neighbour, the CER of its text from 5 s
 // after the neighbour stops, and the files where over a tenth of that is wrong (the receiver has
 // not come back to the weak station). Both stations come from our own transmitter.
+// PSK_BENCH_SALT=n draws other files (psk_bench.h), the neighbour starting 10-50 s in.
 // CROWDED_TRACE=mode,dB,neighbour Hz,neighbour dB,seed[,afc] (e.g. 1,-13,30,20,1) runs that one file
 // with AFC off (or, given afc 1, on) alone and prints the text copied and its errors while the
 // neighbour is on and from 5 s after it, and the channel's course around the neighbour's end.
@@ -37,6 +38,7 @@ struct Point {
     std::size_t errorsBack[2] = {}, sentBack[2] = {}, lost[2] = {}; // from 5 s after it stops
     double farthest = 0;  // AFC on: the oscillator's greatest distance from where it was tuned
     double awaySeconds = 0; // AFC on: seconds the oscillator spent over 10 Hz from the weak station
+    std::size_t left = 0;   // AFC on: files where it spent over a second so
 };
 
 // Text in [from, to) of the weak station's characters sent wholly between the two samples.
@@ -54,11 +56,13 @@ std::string sentBetween(const std::string& text, const pskbench::Station& st, st
 void measure(Point& p, unsigned seeds, unsigned salt)
 {
     for (unsigned s = 0; s < seeds; ++s) {
-        const unsigned seed = salt * 7919u + s * 104729u;
+        const unsigned seed = pskbench::salted(salt * 7919u + s * 104729u);
         std::mt19937 rng(seed);
         const double weakHz = 1000 + std::uniform_real_distribution<double>(-3.0, 3.0)(rng);
         const double lead = 0.5 + std::uniform_real_distribution<double>(0.0, 1.0)(rng);
-        const double nStart = 30 + std::uniform_real_distribution<double>(0.0, 2.0)(rng);
+        // Salted, the neighbour starts anywhere from 10 s to 50 s into the weak station's text.
+        const double nStart = pskbench::salt() ? 10 + std::uniform_real_distribution<double>(0.0, 40.0)(rng)
+                                               : 30 + std::uniform_real_distribution<double>(0.0, 2.0)(rng);
         const std::string text = pskbench::text(560, seed), call = pskbench::text(115, seed + 1);
         pskbench::Station weak = pskbench::transmit(text, p.mode, weakHz, lead, 0, 0);
         pskbench::Station nb = pskbench::transmit(call, p.mode, weakHz + p.away, nStart, 15, 15);
@@ -101,6 +105,7 @@ void measure(Point& p, unsigned seeds, unsigned salt)
             ch.setFrequency(tuned, afc ? kAfcRange : 0);
             std::string got;
             psk::RxOutput out;
+            double awayHere = 0;
             for (std::size_t pos = 0; pos < sound.size(); pos += kBlock) {
                 out = {};
                 ch.process(sound.data() + pos, int(std::min<std::size_t>(kBlock, sound.size() - pos)), out);
@@ -112,9 +117,11 @@ void measure(Point& p, unsigned seeds, unsigned salt)
                 if (afc) {
                     p.farthest = std::max(p.farthest, std::abs(ch.frequency() - tuned));
                     if (pos > std::size_t((lead + 3) * 8000) && pos < weak.sound.size() && std::abs(ch.frequency() - weakHz) > 10)
-                        p.awaySeconds += double(kBlock) / 8000;
+                        awayHere += double(kBlock) / 8000;
                 }
             }
+            p.awaySeconds += awayHere;
+            p.left += awayHere > 1;
             // Each stretch is matched against the whole copy on its own.
             p.errors[afc] += pskbench::errors(during, got);
             p.sent[afc] += during.size();
@@ -159,7 +166,7 @@ int crowded(unsigned seeds, unsigned threads)
     std::printf("%-7s %6s %6s %6s %9s %9s %9s %9s %8s %7s %9s %9s\n", "mode", "weak", "nb Hz", "nb dB", "off", "AFC", "off after",
                 "AFC after", "farthest", "away s", "off +5 s", "AFC +5 s");
     int worse = 0, worseAfter = 0;
-    std::size_t lost[2][2] = {}, files[2] = {};
+    std::size_t lost[2][2] = {}, files[2] = {}, left[2] = {}, leftFar[2] = {};
     double beyond = 0;
     for (const auto& p : points) {
         const double off = percent(p.errors[0], p.sent[0]), on = percent(p.errors[1], p.sent[1]);
@@ -179,6 +186,8 @@ int crowded(unsigned seeds, unsigned threads)
             files[p.mode] += afc ? 0 : seeds;
         }
         beyond = std::max(beyond, p.farthest - kAfcRange);
+        left[p.mode] += p.left;
+        leftFar[p.mode] += std::abs(p.away) >= 35 && p.snr < 0 && p.above >= 10 ? p.left : 0;
     }
     std::printf("Points 35 Hz or more away where AFC on is over 0.5 points worse than off: %d\n", worse);
     std::printf("Points closer where AFC on is over 0.5 points worse after the neighbour stops: %d\n", worseAfter);
@@ -186,5 +195,9 @@ int crowded(unsigned seeds, unsigned threads)
     for (int mode : {0, 1})
         std::printf("%s: files with over 10%% of the text from 5 s after the neighbour stops wrong: AFC off %zu, on %zu of %zu\n",
                     mode ? "QPSK31" : "BPSK31", lost[mode][0], lost[mode][1], files[mode]);
+    for (int mode : {0, 1})
+        std::printf("%s: files where AFC on spent over a second over 10 Hz from the weak station: %zu of %zu (%zu with the "
+                    "neighbour 35 Hz or more away, 10 or 20 dB stronger, the weak station at -13 or -8 dB)\n",
+                    mode ? "QPSK31" : "BPSK31", left[mode], files[mode], leftFar[mode]);
     return 0;
 }

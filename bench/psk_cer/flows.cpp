@@ -141,8 +141,8 @@ void run(Case& c, const Answer* answers, const std::vector<float>* qsos, unsigne
     const bool qsoFirst = c.flow == CqAfterQso || c.flow == Clicked2Qso || c.flow == Clicked5Qso || c.flow == Clicked9Qso;
     const double station = kTuned + c.offset; // where the answer (and a station clicked) is
     for (unsigned s = 0; s < seeds; ++s) {
-        const unsigned seed = 1 + s * 7919u + unsigned(c.flow) * 101u + unsigned(c.mode) * 31u + unsigned(c.snr + 20) * 131u +
-                              unsigned(c.offset + 50) * 1009u;
+        const unsigned seed = pskbench::salted(1 + s * 7919u + unsigned(c.flow) * 101u + unsigned(c.mode) * 31u + unsigned(c.snr + 20) * 131u +
+                              unsigned(c.offset + 50) * 1009u);
         const char* trace = std::getenv("FLOWS_TRACE");
         char want[128];
         std::snprintf(want, sizeof want, "%d,%d,%g,%g,%u", int(c.flow), c.mode, c.snr, c.offset, s);

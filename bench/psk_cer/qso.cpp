@@ -70,8 +70,8 @@ void run(Case& c, const Sources& src, unsigned seeds)
     const Source& b = src.b.at({c.mode, int(c.offset)});
     const double power = pskbench::signalPower(a.sound);
     for (unsigned s = 0; s < seeds; ++s) {
-        const unsigned seed = 1 + s * 7919u + unsigned(c.mode) * 31u + unsigned(c.snr + 20) * 131u +
-                              unsigned(c.quiet) * 17u + unsigned(c.offset + 50) * 1009u + unsigned(c.neighbour) * 3u + (c.over ? 5u : 0u);
+        const unsigned seed = pskbench::salted(1 + s * 7919u + unsigned(c.mode) * 31u + unsigned(c.snr + 20) * 131u +
+                              unsigned(c.quiet) * 17u + unsigned(c.offset + 50) * 1009u + unsigned(c.neighbour) * 3u + (c.over ? 5u : 0u));
         const char* trace = std::getenv("QSO_TRACE");
         char want[128];
         std::snprintf(want, sizeof want, "%d,%g,%g,%d,%d,%d,%g,%u", c.mode, c.snr, c.quiet, c.neighbour, int(c.over), int(c.afc), c.offset, s);

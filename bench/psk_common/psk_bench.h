@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,15 @@
 #include "engines/psk/transmit/transmitter.h"
 
 namespace pskbench {
+
+// PSK_BENCH_SALT=n (n > 0) draws the files of the crowded, QSO and flows columns afresh: other
+// noise, texts and start times than the ones the figures and the frozen corpus were taken on.
+inline unsigned salt()
+{
+    const char* s = std::getenv("PSK_BENCH_SALT");
+    return s ? unsigned(std::strtoul(s, nullptr, 10)) : 0u;
+}
+inline unsigned salted(unsigned seed) { return seed + salt() * 2654435761u; }
 
 // Plain QSO-like text of n characters, different for each seed.
 inline std::string text(std::size_t n, unsigned seed)

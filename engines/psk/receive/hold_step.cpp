@@ -72,6 +72,13 @@ Go afterSearch(const State& state, const Found& f, const Look& look)
     // answers, and a neighbour starting beside it sends them searching: the line half a symbol
     // rate from it, nearer where the operator tuned, is its own, and the sideband check keeps
     // them on its carrier.)
+    // Before a station holds the channel, one farther from where he tuned than the signal the
+    // loops were put on takes them only once that signal is quiet (it was noise, or it has gone).
+    // (A weak station found near where he tuned, lost a few seconds later under a neighbour 40 Hz
+    // off calling 20 dB stronger, was left for the neighbour's whole over.)
+    if (std::holds_alternative<Open>(state) && !f.fresh && std::abs(f.hz - f.setHz) > std::abs(f.loopsHz - f.setHz) + kTheirsHz &&
+        !look.quietAt(f.loopsHz))
+        return Go::Stay;
     const bool following = listening && !parked;
     if (!f.fresh && !(parked && f.byIdle) &&
         (f.weak ? away <= kSamePlaceHz : (f.order == 4 || f.blocks < kTextSearchBlocks || following) && beside))

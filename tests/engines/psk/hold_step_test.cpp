@@ -169,6 +169,9 @@ TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
         {"... but on text they read it is still theirs", Following{1020},
          with(found(side + 1.5), [](Found& f) { f.copying = true; }), false, Go::Stay},
         {"searched long, another signal 20 Hz off", Open{}, with(found(1000), [](Found& f) { f.blocks = 40; }), false, Go::Move},
+        {"no station held, one farther from where he tuned, theirs on the air: they stay", Open{},
+         with(found(960), [](Found& f) { f.blocks = 40; }), false, Go::Stay},
+        {"... theirs quiet (noise, or gone): they go", Open{}, with(found(960), [](Found& f) { f.blocks = 40; }), true, Go::Move},
         {"a weak carrier where they are", Open{}, with(found(1020.4), [](Found& f) { f.weak = true; }), false, Go::Stay},
         {"a weak carrier 2 Hz off: they go", Open{}, with(found(1022), [](Found& f) { f.weak = true; }), false, Go::Move},
     };

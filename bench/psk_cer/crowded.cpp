@@ -116,7 +116,8 @@ void measure(Point& p, unsigned seeds, unsigned salt)
             if (trace && afc != tracedAfc)
                 continue;
             EventPrinter printer;
-            psk::setRxTracer(trace ? &printer : nullptr);
+            if (trace)
+                psk::setRxTracer(&printer); // (else whoever traces the channels goes on doing so)
             psk::RxChannel ch;
             ch.setMode(p.mode);
             ch.setAfcLimit(afc ? 100 : 0);
@@ -142,7 +143,8 @@ void measure(Point& p, unsigned seeds, unsigned salt)
             }
             p.awaySeconds += awayHere;
             p.left += awayHere > 1;
-            psk::setRxTracer(nullptr);
+            if (trace)
+                psk::setRxTracer(nullptr);
             // Each stretch is matched against the whole copy on its own.
             p.errors[afc] += pskbench::errors(during, got);
             p.sent[afc] += during.size();

@@ -13,7 +13,8 @@
 //   bench_psk_cer qso [seeds, default 3] [threads, default 3] [modes: b, q or bq]
 // QSO_TRACE=mode,dB,quiet,neighbour,over,afc,D,seed (e.g. 0,-8,4,1,0,1,10,0) runs that one file
 // alone and prints its course: the oscillator, level, hold and search every half second, the
-// text printed and its errors (and the click's).
+// text printed and its errors (and the click's). QSO_LIST=P names each file where AFC on lost over
+// P % of B's text more than the click did, as QSO_TRACE would.
 #include <atomic>
 #include <cstdlib>
 #include <cmath>
@@ -168,6 +169,9 @@ void run(Case& c, const Sources& src, unsigned seeds)
             const std::size_t ce = pskbench::errors(b.text, clickGot);
             c.clickErrors += ce;
             c.copied += double(e) <= double(ce) + 0.01 * double(b.text.size());
+            const char* list = std::getenv("QSO_LIST");
+            if (list && double(e) > double(ce) + std::atof(list) / 100 * double(b.text.size()))
+                std::printf("lost: QSO_TRACE=%s  B %zu, click %zu of %zu\n", want, e, ce, b.text.size());
         }
     }
 }

@@ -65,9 +65,27 @@ void IdleSpectrum::prepareMedians(int from, int to) const
         sorted_.push_back(at(from + d));
     }
     std::sort(sorted_.begin(), sorted_.end());
+    double* const sorted = sorted_.data();
+    const std::size_t size = sorted_.size();
+    // One value leaves and another comes: where the one leaving stood (found without a branch
+    // on the values, which noise makes a toss of a coin), the values between there and where the
+    // new one belongs move up or down a place.
     auto replace = [&](double out, double in) {
-        sorted_.erase(std::lower_bound(sorted_.begin(), sorted_.end(), out));
-        sorted_.insert(std::upper_bound(sorted_.begin(), sorted_.end(), in), in);
+        const double* base = sorted;
+        for (std::size_t len = size; len > 1;) {
+            const std::size_t half = len / 2;
+            base = base[half - 1] < out ? base + half : base;
+            len -= half;
+        }
+        std::size_t at = std::size_t(base - sorted) + (*base < out ? 1 : 0);
+        if (in > out) {
+            for (; at + 1 < size && sorted[at + 1] <= in; ++at)
+                sorted[at] = sorted[at + 1];
+        } else {
+            for (; at > 0 && sorted[at - 1] > in; --at)
+                sorted[at] = sorted[at - 1];
+        }
+        sorted[at] = in;
     };
     for (int k = from;; ++k) {
         // (The element nth_element puts in the middle: the same value.)

@@ -7,6 +7,36 @@
 namespace psk {
 using namespace tuning;
 
+namespace {
+
+// The search filter over a buffer of n samples, from the first with a whole filter's worth
+// behind it: several outputs at once, side by side, each summed over the taps in their order.
+// (A real tap scales both parts of a sample alike: the parts are filtered as numbers of their own.)
+void filter(const std::array<double, kDecimatedPerSymbol>& taps, const cplx* in, cplx* out, int n)
+{
+    constexpr int kTaps = kDecimatedPerSymbol;
+    constexpr int kSide = 8; // parts filtered side by side
+    const double* x = reinterpret_cast<const double*>(in);
+    double* y = reinterpret_cast<double*>(out);
+    int j = 2 * (kTaps - 1);
+    for (; j + kSide <= 2 * n; j += kSide) {
+        double sum[kSide] = {};
+        for (int k = 0; k < kTaps; ++k)
+            for (int c = 0; c < kSide; ++c)
+                sum[c] += taps[std::size_t(k)] * x[j + c - 2 * k];
+        for (int c = 0; c < kSide; ++c)
+            y[j + c] = sum[c];
+    }
+    for (; j < 2 * n; ++j) {
+        double sum = 0;
+        for (int k = 0; k < kTaps; ++k)
+            sum += taps[std::size_t(k)] * x[j - 2 * k];
+        y[j] = sum;
+    }
+}
+
+} // namespace
+
 bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setHz, int afcRange, int averaged, int slowBlocks, int order,
                          double& hz, double& strength, double& slowHz, double& slowStrength, double nearer, Line* place)
 {
@@ -25,6 +55,16 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
     const int side = int(std::lround(kBaud / (rate / n))); // envelope lines, bins away
     auto& slowSpectra = order == 2 ? slowPower2_ : slowPower4_;
     slowSpectra.resize(std::size_t(bands));
+    // The bins a band's part of the range may hold, in the order of the spectrum: its line lies
+    // within half a band's width of its middle, the bins up from 0 and down from n (the reach
+    // a bin and more beyond that).
+    const int reach = int(std::ceil((kSearchBandHz / 2 + 0.5) * order * n / rate)) + 1;
+    inBand_.clear();
+    for (int k = 0; k <= reach; ++k)
+        inBand_.push_back(k);
+    for (int k = n - reach; k < n; ++k)
+        inBand_.push_back(k);
+    const std::vector<int>& inBand = inBand_;
     struct Found {
         bool any = false;
         double hz = 0, strength = 0, lines = 0;
@@ -34,7 +74,8 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
     auto peak = [&](const std::vector<double>& power, double centre, Found& found, double within = 0) {
         int best = -1;
         double top = 0;
-        for (int k = 0; k < n; ++k) {
+        // (Bins farther out than reach, beyond the band's part, are passed over unread.)
+        for (int k : inBand) {
             int kk = k < n / 2 ? k : k - n;
             double f = kk * rate / n / order;
             if (std::abs(f) > kSearchBandHz / 2 + 0.5 || std::abs(centre + f - setHz) > afcRange)
@@ -80,40 +121,52 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
         double offset = ((best < n / 2 ? best : best - n) + frac) * rate / n; // of the line, Hz
         found.hz = centre + offset / order;
     };
-    // The bands' filtered signals are made with the second order and kept for the fourth.
+    // The bands' filtered signals are made with the second order and kept for the fourth, with
+    // each sample's magnitude and its direction (the unit phasor raised to the order).
     const bool fresh = order == 2 || watch || bandSignals_.size() != std::size_t(bands * n);
-    if (fresh)
+    if (fresh) {
         bandSignals_.assign(std::size_t(bands * n), cplx(0, 0));
-    std::vector<cplx> x(static_cast<std::size_t>(n)), w(static_cast<std::size_t>(n));
+        magnitudes_.assign(std::size_t(bands * n), 0.0);
+        directions_.assign(std::size_t(bands * n), cplx(0, 0));
+    }
+    mixed_.resize(std::size_t(n));
+    weighted_.resize(std::size_t(n));
     for (int b = 0; b < bands; ++b) {
         const double centre = setHz + (b - bands / 2) * kSearchBandHz;
         cplx* band = &bandSignals_[std::size_t(b * n)];
+        double* magnitude = &magnitudes_[std::size_t(b * n)];
+        cplx* direction = &directions_[std::size_t(b * n)];
         if (fresh) {
             const double rel = 2 * kPi * (centre - mixedAt) / rate;
             cplx turn = std::polar(1.0, rel * (n - 1));
             const cplx step = std::polar(1.0, -rel);
-            for (int i = 0; i < n; ++i, turn *= step)
-                x[std::size_t(i)] = buffer.at(i) * turn;
+            const cplx* ring = buffer.ring().data();
+            for (int i = 0, r = buffer.position(); i < n; ++i, r = r + 1 == n ? 0 : r + 1, turn *= step)
+                mixed_[std::size_t(i)] = ring[r] * turn;
+            filter(buffer.taps(), mixed_.data(), band, n);
             for (int i = taps - 1; i < n; ++i) {
-                cplx z(0, 0);
-                for (int k = 0; k < taps; ++k)
-                    z += buffer.taps()[std::size_t(k)] * x[std::size_t(i - k)];
-                band[i] = z;
+                const cplx z = band[i];
+                const double m = std::abs(z);
+                magnitude[i] = m;
+                if (m > 0)
+                    direction[i] = z / m;
             }
         }
-        std::fill(w.begin(), w.end(), cplx(0, 0));
+        for (int i = 0; i < taps - 1; ++i)
+            weighted_[std::size_t(i)] = cplx(0, 0);
         for (int i = taps - 1; i < n; ++i) {
-            const cplx z = band[i];
-            double m = std::abs(z);
-            if (m <= 0)
+            const double m = magnitude[i];
+            if (m <= 0) {
+                weighted_[std::size_t(i)] = cplx(0, 0);
                 continue;
-            cplx u = z / m;
+            }
+            cplx u = direction[i];
             cplx p = u;
             for (int k = 1; k < order; ++k)
                 p *= u;
-            w[std::size_t(i)] = p * m * buffer.window()[std::size_t(i)];
+            weighted_[std::size_t(i)] = p * m * buffer.window()[std::size_t(i)];
         }
-        std::vector<cplx> spec = w;
+        std::vector<cplx>& spec = weighted_;
         fft(spec);
         // Averaged over the blocks searched since tuning, so noise bins vary less; and over many
         // more, for a weak signal whose line stands out only in a long average.

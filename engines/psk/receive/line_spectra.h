@@ -25,6 +25,10 @@ private:
     std::vector<std::vector<double>> searchPower2_, searchPower4_; // line spectra per band, averaged while searching
     std::vector<std::vector<double>> slowPower2_, slowPower4_;     // the same over a longer time
     std::vector<cplx> bandSignals_; // the search bands' filtered signals, kept between orders
+    std::vector<double> magnitudes_; // and their samples' magnitudes
+    std::vector<cplx> directions_;   // and unit phasors
+    std::vector<cplx> mixed_, weighted_; // a band's buffer mixed down; and normalised, raised, weighted
+    std::vector<int> inBand_;        // the bins a band's part of the range may hold
     std::vector<std::vector<double>> watchPower_; // the watch's line spectra per band
 };
 

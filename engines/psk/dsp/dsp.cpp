@@ -93,7 +93,7 @@ inline void butterfly(double& ar, double& ai, double& br, double& bi, double tr,
 
 } // namespace
 
-void fft(std::vector<cplx>& a)
+PSK_WIDE_VECTORS void fft(std::vector<cplx>& a)
 {
     const std::size_t n = a.size();
     if (n < 2)

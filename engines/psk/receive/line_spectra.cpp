@@ -12,7 +12,7 @@ namespace {
 // The search filter over a buffer of n samples, from the first with a whole filter's worth
 // behind it: several outputs at once, side by side, each summed over the taps in their order.
 // (A real tap scales both parts of a sample alike: the parts are filtered as numbers of their own.)
-void filter(const std::array<double, kDecimatedPerSymbol>& taps, const cplx* in, cplx* out, int n)
+PSK_WIDE_VECTORS void filter(const std::array<double, kDecimatedPerSymbol>& taps, const cplx* in, cplx* out, int n)
 {
     constexpr int kTaps = kDecimatedPerSymbol;
     constexpr int kSide = 8; // parts filtered side by side
@@ -65,6 +65,9 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
     for (int k = n - reach; k < n; ++k)
         inBand_.push_back(k);
     const std::vector<int>& inBand = inBand_;
+    // And the bins ever read about such a line, in either order (the noise around it and its
+    // envelope's lines): only those are averaged.
+    const int read = int(std::ceil((kSearchBandHz / 2 + 0.5) * std::max(order, 4) * n / rate)) + 1 + 3 * side / 2 + 1;
     struct Found {
         bool any = false;
         double hz = 0, strength = 0, lines = 0;
@@ -177,7 +180,7 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
         if (slow.size() != std::size_t(n))
             slow.assign(std::size_t(n), 0.0);
         const double slowWeight = std::max(1.0 / (slowBlocks + 1), kSlowAverage);
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < n; k = k == read ? n - read : k + 1) {
             const double e = std::norm(spec[std::size_t(k)]);
             double& p = power[std::size_t(k)];
             p = averaged == 0 ? e : p + kSearchAverage * (e - p);

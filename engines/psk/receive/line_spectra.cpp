@@ -35,6 +35,25 @@ PSK_WIDE_VECTORS void filter(const std::array<double, kDecimatedPerSymbol>& taps
     }
 }
 
+// a times b, as std::complex forms the product of two numbers (without its care for infinities).
+inline cplx times(cplx a, cplx b)
+{
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// Each sample of a band normalised, raised to the order and weighted: its direction raised, times
+// its magnitude and the window. (A sample of no magnitude has no direction, and gives nothing.)
+PSK_WIDE_VECTORS void raise(const cplx* direction, const double* magnitude, const double* window, int order, cplx* out, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const cplx u = direction[i];
+        cplx p = u;
+        for (int k = 1; k < order; ++k)
+            p = times(p, u);
+        out[i] = {p.real() * magnitude[i] * window[i], p.imag() * magnitude[i] * window[i]};
+    }
+}
+
 } // namespace
 
 bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setHz, int afcRange, int averaged, int slowBlocks, int order,
@@ -132,21 +151,35 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
         magnitudes_.assign(std::size_t(bands * n), 0.0);
         directions_.assign(std::size_t(bands * n), cplx(0, 0));
     }
-    mixed_.resize(std::size_t(n));
     weighted_.resize(std::size_t(n));
+    if (fresh) {
+        // The buffer mixed down to each band's middle, the bands side by side (each band's
+        // oscillator turned step by step as ever: the bands' steps go on at once).
+        mixed_.resize(std::size_t(bands * n));
+        turns_.resize(std::size_t(bands));
+        steps_.resize(std::size_t(bands));
+        for (int b = 0; b < bands; ++b) {
+            const double centre = setHz + (b - bands / 2) * kSearchBandHz;
+            const double rel = 2 * kPi * (centre - mixedAt) / rate;
+            turns_[std::size_t(b)] = std::polar(1.0, rel * (n - 1));
+            steps_[std::size_t(b)] = std::polar(1.0, -rel);
+        }
+        const cplx* ring = buffer.ring().data();
+        for (int i = 0, r = buffer.position(); i < n; ++i, r = r + 1 == n ? 0 : r + 1) {
+            for (int b = 0; b < bands; ++b) {
+                cplx& turn = turns_[std::size_t(b)];
+                mixed_[std::size_t(b * n + i)] = times(ring[r], turn);
+                turn = times(turn, steps_[std::size_t(b)]);
+            }
+        }
+    }
     for (int b = 0; b < bands; ++b) {
         const double centre = setHz + (b - bands / 2) * kSearchBandHz;
         cplx* band = &bandSignals_[std::size_t(b * n)];
         double* magnitude = &magnitudes_[std::size_t(b * n)];
         cplx* direction = &directions_[std::size_t(b * n)];
         if (fresh) {
-            const double rel = 2 * kPi * (centre - mixedAt) / rate;
-            cplx turn = std::polar(1.0, rel * (n - 1));
-            const cplx step = std::polar(1.0, -rel);
-            const cplx* ring = buffer.ring().data();
-            for (int i = 0, r = buffer.position(); i < n; ++i, r = r + 1 == n ? 0 : r + 1, turn *= step)
-                mixed_[std::size_t(i)] = ring[r] * turn;
-            filter(buffer.taps(), mixed_.data(), band, n);
+            filter(buffer.taps(), &mixed_[std::size_t(b * n)], band, n);
             for (int i = taps - 1; i < n; ++i) {
                 const cplx z = band[i];
                 const double m = std::abs(z);
@@ -155,20 +188,7 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
                     direction[i] = z / m;
             }
         }
-        for (int i = 0; i < taps - 1; ++i)
-            weighted_[std::size_t(i)] = cplx(0, 0);
-        for (int i = taps - 1; i < n; ++i) {
-            const double m = magnitude[i];
-            if (m <= 0) {
-                weighted_[std::size_t(i)] = cplx(0, 0);
-                continue;
-            }
-            cplx u = direction[i];
-            cplx p = u;
-            for (int k = 1; k < order; ++k)
-                p *= u;
-            weighted_[std::size_t(i)] = p * m * buffer.window()[std::size_t(i)];
-        }
+        raise(direction, magnitude, buffer.window().data(), order, weighted_.data(), n);
         std::vector<cplx>& spec = weighted_;
         fft(spec);
         // Averaged over the blocks searched since tuning, so noise bins vary less; and over many

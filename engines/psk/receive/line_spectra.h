@@ -27,7 +27,9 @@ private:
     std::vector<cplx> bandSignals_; // the search bands' filtered signals, kept between orders
     std::vector<double> magnitudes_; // and their samples' magnitudes
     std::vector<cplx> directions_;   // and unit phasors
-    std::vector<cplx> mixed_, weighted_; // a band's buffer mixed down; and normalised, raised, weighted
+    std::vector<cplx> mixed_;        // the buffer mixed down to each band's middle
+    std::vector<cplx> turns_, steps_; // and the bands' oscillators
+    std::vector<cplx> weighted_;     // a band normalised, raised, weighted
     std::vector<int> inBand_;        // the bins a band's part of the range may hold
     std::vector<std::vector<double>> watchPower_; // the watch's line spectra per band
 };

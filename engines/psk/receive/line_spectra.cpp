@@ -41,6 +41,16 @@ inline cplx times(cplx a, cplx b)
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
+// Each sample's direction: the sample over its magnitude (none where it has no magnitude).
+PSK_WIDE_VECTORS void normalise(const cplx* band, const double* magnitude, cplx* direction, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const double m = magnitude[i];
+        const cplx unit(band[i].real() / m, band[i].imag() / m);
+        direction[i] = m > 0 ? unit : cplx(0, 0);
+    }
+}
+
 // Each sample of a band normalised, raised to the order and weighted: its direction raised, times
 // its magnitude and the window. (A sample of no magnitude has no direction, and gives nothing.)
 PSK_WIDE_VECTORS void raise(const cplx* direction, const double* magnitude, const double* window, int order, cplx* out, int n)
@@ -180,13 +190,9 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
         cplx* direction = &directions_[std::size_t(b * n)];
         if (fresh) {
             filter(buffer.taps(), &mixed_[std::size_t(b * n)], band, n);
-            for (int i = taps - 1; i < n; ++i) {
-                const cplx z = band[i];
-                const double m = std::abs(z);
-                magnitude[i] = m;
-                if (m > 0)
-                    direction[i] = z / m;
-            }
+            for (int i = taps - 1; i < n; ++i)
+                magnitude[i] = std::abs(band[i]);
+            normalise(band, magnitude, direction, n);
         }
         raise(direction, magnitude, buffer.window().data(), order, weighted_.data(), n);
         std::vector<cplx>& spec = weighted_;

@@ -13,9 +13,10 @@ using namespace tuning;
 
 void IdleSpectrum::compute(const SearchBuffer& search, const Window& window)
 {
-    std::vector<cplx> spec(kBins, cplx(0, 0));
+    std::vector<cplx>& spec = transform_;
     for (int i = 0; i < SearchBuffer::kSize; ++i)
         spec[std::size_t(i)] = search.at(i) * window[std::size_t(i)];
+    std::fill(spec.begin() + SearchBuffer::kSize, spec.end(), cplx(0, 0));
     fft(spec);
     sum_[0] = 0.0;
     for (int k = 0; k < kBins; ++k) {

@@ -34,6 +34,7 @@ private:
     static std::size_t wrap(int k) { return std::size_t((k % kBins + kBins) % kBins); }
     double range(int from, int to) const; // the power of bins from..to, to > from, wrapping
 
+    std::vector<cplx> transform_ = std::vector<cplx>(kBins); // the buffer padded, transformed
     std::vector<double> power_ = std::vector<double>(kBins);
     std::vector<double> sum_ = std::vector<double>(kBins + 1);
     mutable std::vector<double> median_ = std::vector<double>(kBins); // < 0: not yet worked out

@@ -157,9 +157,15 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
     // each sample's magnitude and its direction (the unit phasor raised to the order).
     const bool fresh = order == 2 || watch || bandSignals_.size() != std::size_t(bands * n);
     if (fresh) {
-        bandSignals_.assign(std::size_t(bands * n), cplx(0, 0));
-        magnitudes_.assign(std::size_t(bands * n), 0.0);
-        directions_.assign(std::size_t(bands * n), cplx(0, 0));
+        // (Each band's first samples, before a whole filter's worth, are nought; the rest are
+        // worked out below.)
+        bandSignals_.resize(std::size_t(bands * n));
+        magnitudes_.resize(std::size_t(bands * n));
+        directions_.resize(std::size_t(bands * n));
+        for (int b = 0; b < bands; ++b) {
+            std::fill_n(&bandSignals_[std::size_t(b * n)], taps - 1, cplx(0, 0));
+            std::fill_n(&magnitudes_[std::size_t(b * n)], taps - 1, 0.0);
+        }
     }
     weighted_.resize(std::size_t(n));
     if (fresh) {

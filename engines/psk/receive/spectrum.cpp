@@ -7,7 +7,7 @@ namespace psk {
 
 Spectrum::Spectrum()
     : history_(kSize, 0.0f), window_(kSize), smooth_(kBins, 0.0),
-      values_(kBins, 0), work_(kSize)
+      values_(kBins, 0), work_(kSize), db_(kBins)
 {
     for (int i = 0; i < kSize; ++i)
         window_[i] = 0.5 * (1 - std::cos(2 * kPi * i / kSize));
@@ -42,14 +42,23 @@ void Spectrum::update(const float* samples, int n)
     // Noise floor: the median over the passband, in decibels. The display shows the
     // kDisplayRangeDb above it: `scale` units (the full height of the spectrum) at the top.
     const int lo = int(300 / kBinHz), hi = int(3500 / kBinHz);
-    std::vector<double> db(kBins);
+    std::vector<double>& db = db_;
     for (int k = 0; k < kBins; ++k)
         db[k] = 10 * std::log10(smooth_[k] + 1e-9);
-    std::vector<double> band(db.begin() + lo, db.begin() + hi);
-    std::nth_element(band.begin(), band.begin() + band.size() / 2, band.end());
-    double floor = band[band.size() / 2];
+    band_.assign(db.begin() + lo, db.begin() + hi);
+    std::nth_element(band_.begin(), band_.begin() + band_.size() / 2, band_.end());
+    double floor = band_[band_.size() / 2];
     for (int k = 0; k < kBins; ++k)
-        values_[k] = std::int32_t(std::clamp(std::lround((db[k] - floor) * scale_ / kDisplayRangeDb), 0L, 1000L));
+        values_[k] = std::int32_t(std::clamp(nearest((db[k] - floor) * scale_ / kDisplayRangeDb), 0L, 1000L));
+}
+
+long Spectrum::nearest(double x)
+{
+    // As std::lround, halves away from nought (for the display's numbers, far within a long's
+    // range), without a call or a branch: the whole part, and the fraction left, which is exact.
+    const long whole = static_cast<long>(x);
+    const double fraction = x - static_cast<double>(whole);
+    return whole + long(fraction >= 0.5) - long(fraction <= -0.5);
 }
 
 void Spectrum::values(std::int32_t* out, int first, int last) const

@@ -26,6 +26,8 @@ public:
     void update(const float* samples, int n);
     bool overload() const { return overload_; }
     void values(std::int32_t* out, int first, int last) const;
+    // x rounded to the nearest whole number, halves away from nought.
+    static long nearest(double x);
 
 private:
     std::vector<float> history_;
@@ -33,6 +35,7 @@ private:
     std::vector<double> smooth_;
     std::vector<std::int32_t> values_;
     std::vector<cplx> work_;
+    std::vector<double> db_, band_; // each bin in decibels; those of the passband
     int smoothing_ = 1;
     int scale_ = 100;
     bool overload_ = false;

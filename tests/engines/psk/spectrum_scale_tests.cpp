@@ -33,3 +33,10 @@ TEST(SpectrumScale, StationTwentyDecibelsOverTheNoiseFillsTwoThirds)
     EXPECT_LE(noise[noise.size() / 2], 2);                    // the floor on the bottom line
     EXPECT_NEAR(noise[noise.size() * 95 / 100], 20, 8);        // its peaks about a fifth up
 }
+
+TEST(SpectrumScale, RoundsAsLround)
+{
+    // The display's rounding, worked out without a call, is std::lround's: halves away from nought.
+    for (double x : {-2.5, -0.5, -0.49999999999999994, -0.0, 0.49999999999999994, 0.5, 1.5, 2.5, 67.3, -3.7, 999.5, -300.25})
+        EXPECT_EQ(Spectrum::nearest(x), std::lround(x)) << x;
+}

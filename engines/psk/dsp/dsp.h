@@ -55,6 +55,11 @@ std::vector<double> lowPass(int taps, double cutoffHz, double sampleRate);
 #define PSK_WIDE_VECTORS
 #endif
 
+// Four numbers side by side, for a loop that works on them at once where the compiler would not
+// put them side by side itself (each part is worked out as it would be alone). Moved in and out
+// with memcpy, which makes no demand on where they lie.
+using Four = double __attribute__((vector_size(4 * sizeof(double))));
+
 // In-place radix-2 FFT; the size must be a power of two.
 void fft(std::vector<cplx>& data);
 

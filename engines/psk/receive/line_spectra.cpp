@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace psk {
@@ -15,17 +16,20 @@ namespace {
 PSK_WIDE_VECTORS void filter(const std::array<double, kDecimatedPerSymbol>& taps, const cplx* in, cplx* out, int n)
 {
     constexpr int kTaps = kDecimatedPerSymbol;
-    constexpr int kSide = 8; // parts filtered side by side
     const double* x = reinterpret_cast<const double*>(in);
     double* y = reinterpret_cast<double*>(out);
     int j = 2 * (kTaps - 1);
-    for (; j + kSide <= 2 * n; j += kSide) {
-        double sum[kSide] = {};
-        for (int k = 0; k < kTaps; ++k)
-            for (int c = 0; c < kSide; ++c)
-                sum[c] += taps[std::size_t(k)] * x[j + c - 2 * k];
-        for (int c = 0; c < kSide; ++c)
-            y[j + c] = sum[c];
+    for (; j + 8 <= 2 * n; j += 8) {
+        Four low = {0, 0, 0, 0}, high = {0, 0, 0, 0};
+        for (int k = 0; k < kTaps; ++k) {
+            Four a, b;
+            std::memcpy(&a, x + j - 2 * k, sizeof a);
+            std::memcpy(&b, x + j + 4 - 2 * k, sizeof b);
+            low += taps[std::size_t(k)] * a;
+            high += taps[std::size_t(k)] * b;
+        }
+        std::memcpy(y + j, &low, sizeof low);
+        std::memcpy(y + j + 4, &high, sizeof high);
     }
     for (; j < 2 * n; ++j) {
         double sum = 0;

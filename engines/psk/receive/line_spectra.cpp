@@ -57,15 +57,28 @@ PSK_WIDE_VECTORS void normalise(const cplx* band, const double* magnitude, cplx*
 
 // Each sample of a band normalised, raised to the order and weighted: its direction raised, times
 // its magnitude and the window. (A sample of no magnitude has no direction, and gives nothing.)
+// The orders of the modes are known when compiled (kOrder; 0: order, whatever it is).
+template <int kOrder>
 PSK_WIDE_VECTORS void raise(const cplx* direction, const double* magnitude, const double* window, int order, cplx* out, int n)
 {
+    const int power = kOrder > 0 ? kOrder : order;
     for (int i = 0; i < n; ++i) {
         const cplx u = direction[i];
         cplx p = u;
-        for (int k = 1; k < order; ++k)
+        for (int k = 1; k < power; ++k)
             p = times(p, u);
         out[i] = {p.real() * magnitude[i] * window[i], p.imag() * magnitude[i] * window[i]};
     }
+}
+
+void raise(const cplx* direction, const double* magnitude, const double* window, int order, cplx* out, int n)
+{
+    if (order == 2)
+        raise<2>(direction, magnitude, window, order, out, n);
+    else if (order == 4)
+        raise<4>(direction, magnitude, window, order, out, n);
+    else
+        raise<0>(direction, magnitude, window, order, out, n);
 }
 
 } // namespace

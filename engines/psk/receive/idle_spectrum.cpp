@@ -29,6 +29,9 @@ void IdleSpectrum::compute(const SearchBuffer& search, const Window& window)
 double IdleSpectrum::range(int from, int to) const
 {
     double s = 0;
+    const std::size_t start = wrap(from);
+    if (start + std::size_t(to - from) <= std::size_t(kBins)) // (one run, within the spectrum)
+        return s + (sum_[start + std::size_t(to - from)] - sum_[start]);
     for (int a = from; a < to;) {
         const int idx = int(wrap(a));
         const int run = std::min(to - a, kBins - idx);

@@ -114,6 +114,13 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
     // And the bins ever read about such a line, in either order (the noise around it and its
     // envelope's lines): only those are averaged.
     const int read = int(std::ceil((kSearchBandHz / 2 + 0.5) * std::max(order, 4) * n / rate)) + 1 + 3 * side / 2 + 1;
+    // The bins about a line that give the noise, from below: neither next to it nor next to its
+    // envelope's lines.
+    around_.clear();
+    for (int d = -3 * side / 2; d <= 3 * side / 2; ++d)
+        if (!(std::abs(d) <= 2 || std::abs(std::abs(d) - side) <= 2))
+            around_.push_back(d);
+    const std::vector<int>& around = around_;
     struct Found {
         bool any = false;
         double hz = 0, strength = 0, lines = 0;
@@ -143,14 +150,9 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
         // The symbol-rate envelope adds weaker lines 31.25 Hz either side of the strongest;
         // they count towards its strength, against the noise of the bins around them.
         double noise = 0;
-        int count = 0;
-        for (int d = -3 * side / 2; d <= 3 * side / 2; ++d) {
-            if (std::abs(d) <= 2 || std::abs(std::abs(d) - side) <= 2)
-                continue;
+        for (int d : around)
             noise += power[std::size_t((best + d + n) % n)];
-            ++count;
-        }
-        noise /= count;
+        noise /= double(around.size());
         if (noise <= 0)
             return;
         // The band that holds the signal in its middle passes it best: the strongest line in

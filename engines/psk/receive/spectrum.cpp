@@ -7,7 +7,7 @@ namespace psk {
 
 Spectrum::Spectrum()
     : history_(kSize, 0.0f), window_(kSize), smooth_(kBins, 0.0),
-      values_(kBins, 0), work_(kSize), db_(kBins)
+      values_(kBins, 0), work_(kSize)
 {
     for (int i = 0; i < kSize; ++i)
         window_[i] = 0.5 * (1 - std::cos(2 * kPi * i / kSize));
@@ -41,15 +41,19 @@ void Spectrum::update(const float* samples, int n)
     }
     // Noise floor: the median over the passband, in decibels. The display shows the
     // kDisplayRangeDb above it: `scale` units (the full height of the spectrum) at the top.
+    // (The median bin in power is the median in decibels; a bin well under it is under the
+    // floor, on the bottom line, whatever its decibels.)
     const int lo = int(300 / kBinHz), hi = int(3500 / kBinHz);
-    std::vector<double>& db = db_;
-    for (int k = 0; k < kBins; ++k)
-        db[k] = 10 * std::log10(smooth_[k] + 1e-9);
-    band_.assign(db.begin() + lo, db.begin() + hi);
+    band_.assign(smooth_.begin() + lo, smooth_.begin() + hi);
     std::nth_element(band_.begin(), band_.begin() + band_.size() / 2, band_.end());
-    double floor = band_[band_.size() / 2];
-    for (int k = 0; k < kBins; ++k)
-        values_[k] = std::int32_t(std::clamp(nearest((db[k] - floor) * scale_ / kDisplayRangeDb), 0L, 1000L));
+    const double median = band_[band_.size() / 2] + 1e-9;
+    const double floor = 10 * std::log10(median);
+    for (int k = 0; k < kBins; ++k) {
+        const double power = smooth_[k] + 1e-9;
+        values_[k] = power < kUnderFloor * median
+                         ? 0
+                         : std::int32_t(std::clamp(nearest((10 * std::log10(power) - floor) * scale_ / kDisplayRangeDb), 0L, 1000L));
+    }
 }
 
 long Spectrum::nearest(double x)

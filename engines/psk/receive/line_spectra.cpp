@@ -215,8 +215,10 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
         cplx* direction = &directions_[std::size_t(b * n)];
         if (fresh) {
             filter(buffer.taps(), &mixed_[std::size_t(b * n)], band, n);
+            // (The square root of the sum of the squares: a last bit apart from std::abs's at most,
+            // at the size of these samples, and a call less each.)
             for (int i = taps - 1; i < n; ++i)
-                magnitude[i] = std::abs(band[i]);
+                magnitude[i] = std::sqrt(band[i].real() * band[i].real() + band[i].imag() * band[i].imag());
             normalise(band, magnitude, direction, n);
         }
         raise(direction, magnitude, buffer.window().data(), order, weighted_.data(), n);

@@ -45,6 +45,36 @@ inline cplx times(cplx a, cplx b)
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
+// The ring of n samples from position on mixed down by each band's oscillator (turns, advanced
+// by steps), into mixed band after band; two bands side by side, their products each formed as
+// times forms it (a part negated and added is the part subtracted).
+PSK_WIDE_VECTORS void mix(const cplx* ring, int position, cplx* turns, const cplx* steps, int bands, cplx* mixed, int n)
+{
+    const int pairs = bands / 2;
+    const double* step = reinterpret_cast<const double*>(steps);
+    double* turn = reinterpret_cast<double*>(turns);
+    const Four sign = {-1, 1, -1, 1};
+    for (int i = 0, r = position; i < n; ++i, r = r + 1 == n ? 0 : r + 1) {
+        const double xr = ring[r].real(), xi = ring[r].imag();
+        for (int p = 0; p < pairs; ++p) {
+            Four t, s;
+            std::memcpy(&t, turn + 4 * p, sizeof t);
+            std::memcpy(&s, step + 4 * p, sizeof s);
+            const Four product = xr * t + sign * (xi * __builtin_shufflevector(t, t, 1, 0, 3, 2));
+            double parts[4];
+            std::memcpy(parts, &product, sizeof parts);
+            mixed[std::size_t((2 * p) * n + i)] = cplx(parts[0], parts[1]);
+            mixed[std::size_t((2 * p + 1) * n + i)] = cplx(parts[2], parts[3]);
+            t = __builtin_shufflevector(t, t, 0, 0, 2, 2) * s + sign * (__builtin_shufflevector(t, t, 1, 1, 3, 3) * __builtin_shufflevector(s, s, 1, 0, 3, 2));
+            std::memcpy(turn + 4 * p, &t, sizeof t);
+        }
+        for (int b = 2 * pairs; b < bands; ++b) {
+            mixed[std::size_t(b * n + i)] = times(ring[r], turns[b]);
+            turns[b] = times(turns[b], steps[b]);
+        }
+    }
+}
+
 // Each sample's direction: the sample over its magnitude (none where it has no magnitude).
 PSK_WIDE_VECTORS void normalise(const cplx* band, const double* magnitude, cplx* direction, int n)
 {
@@ -199,14 +229,7 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
             turns_[std::size_t(b)] = std::polar(1.0, rel * (n - 1));
             steps_[std::size_t(b)] = std::polar(1.0, -rel);
         }
-        const cplx* ring = buffer.ring().data();
-        for (int i = 0, r = buffer.position(); i < n; ++i, r = r + 1 == n ? 0 : r + 1) {
-            for (int b = 0; b < bands; ++b) {
-                cplx& turn = turns_[std::size_t(b)];
-                mixed_[std::size_t(b * n + i)] = times(ring[r], turn);
-                turn = times(turn, steps_[std::size_t(b)]);
-            }
-        }
+        mix(buffer.ring().data(), buffer.position(), turns_.data(), steps_.data(), bands, mixed_.data(), n);
     }
     for (int b = 0; b < bands; ++b) {
         const double centre = setHz + (b - bands / 2) * kSearchBandHz;

@@ -35,9 +35,10 @@ void Spectrum::update(const float* samples, int n)
         work_[i] = cplx(history_[i] * window_[i], 0);
     fft(work_);
     const double norm = 1.0 / (kSize * kSize);
+    // (Without smoothing, a division by one: none.)
     for (int k = 0; k < kBins; ++k) {
         double p = std::norm(work_[k]) * norm;
-        smooth_[k] += (p - smooth_[k]) / smoothing_;
+        smooth_[k] += smoothing_ == 1 ? p - smooth_[k] : (p - smooth_[k]) / smoothing_;
     }
     // Noise floor: the median over the passband, in decibels. The display shows the
     // kDisplayRangeDb above it: `scale` units (the full height of the spectrum) at the top.

@@ -64,3 +64,27 @@ TEST(SpectrumScale, ValuesAreThoseOfEachBinsDecibels)
         ASSERT_EQ(v[std::size_t(k)], std::clamp(std::lround((db[std::size_t(k)] - band[band.size() / 2]) * 100 / Spectrum::kDisplayRangeDb), 0L, 1000L))
             << "bin " << k;
 }
+
+TEST(SpectrumScale, TransformIsTheDiscreteFourierTransform)
+{
+    // The transform the spectrum and the search read, its tables kept from one size to the next
+    // (the small sizes in place, the larger through the parts apart): each bin as the sum worked
+    // out directly, to a few parts in 10^12 of the whole.
+    std::mt19937 rng(5);
+    std::normal_distribution<double> g(0, 1);
+    for (int n : {2, 4, 8, 16, 512, 64, 2048}) {
+        std::vector<cplx> x(static_cast<std::size_t>(n));
+        for (cplx& v : x)
+            v = cplx(g(rng), g(rng));
+        std::vector<cplx> y = x;
+        fft(y);
+        double worst = 0;
+        for (int k = 0; k < n; ++k) {
+            cplx sum(0, 0);
+            for (int i = 0; i < n; ++i)
+                sum += x[std::size_t(i)] * std::polar(1.0, -2 * kPi * double((std::int64_t(i) * k) % n) / n);
+            worst = std::max(worst, std::abs(sum - y[std::size_t(k)]));
+        }
+        EXPECT_LT(worst, 1e-12 * n * std::sqrt(double(n))) << n << " points";
+    }
+}

@@ -24,6 +24,7 @@ void IdleSpectrum::compute(const SearchBuffer& search, const Window& window)
         sum_[std::size_t(k) + 1] = sum_[std::size_t(k)] + power_[std::size_t(k)];
     }
     std::fill(median_.begin(), median_.end(), -1.0);
+    std::fill(mean_.begin(), mean_.end(), -1.0);
 }
 
 double IdleSpectrum::range(int from, int to) const
@@ -43,8 +44,12 @@ double IdleSpectrum::range(int from, int to) const
 
 double IdleSpectrum::noiseAt(int k) const
 {
-    const double s = range(k - kIdleNoiseBins, k - kIdleGuardBins) + range(k + kIdleGuardBins + 1, k + kIdleNoiseBins + 1);
-    return s / (2 * (kIdleNoiseBins - kIdleGuardBins));
+    double& mean = mean_[wrap(k)];
+    if (mean < 0) {
+        const double s = range(k - kIdleNoiseBins, k - kIdleGuardBins) + range(k + kIdleGuardBins + 1, k + kIdleNoiseBins + 1);
+        mean = s / (2 * (kIdleNoiseBins - kIdleGuardBins));
+    }
+    return mean;
 }
 
 double IdleSpectrum::medianNoiseAt(int k) const
@@ -97,8 +102,8 @@ void IdleSpectrum::prepareMedians(int from, int to) const
         rank_[std::size_t(order_[std::size_t(r)].second)] = r;
     members_.assign(std::size_t(count + 63) / 64, 0);
     auto rankOf = [&](int k) { return rank_[std::size_t(k - first)]; };
-    auto set = [&](int r) { members_[std::size_t(r) / 64] |= std::uint64_t(1) << (r % 64); };
-    auto clear = [&](int r) { members_[std::size_t(r) / 64] &= ~(std::uint64_t(1) << (r % 64)); };
+    auto set = [&](int r) { members_[std::size_t(r) / 64] |= std::uint64_t(1) << (unsigned(r) % 64); };
+    auto clear = [&](int r) { members_[std::size_t(r) / 64] &= ~(std::uint64_t(1) << (unsigned(r) % 64)); };
     // The next member above r and the next below (there is one: the window holds as many above
     // its middle as below).
     auto above = [&](int r) {

@@ -3,7 +3,7 @@
 // steps, the power in each bin with a running sum, and the noise around a bin (the mean of the
 // bins about it, or their median, which a strong tone among them leaves alone). A block's
 // searches and tests look at the same buffer many times over: what they read of it is worked
-// out once, each median the first time it is asked for, until the buffer changes.
+// out once, each noise the first time it is asked for, until the buffer changes.
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -37,6 +37,7 @@ private:
     std::vector<cplx> transform_ = std::vector<cplx>(kBins); // the buffer padded, transformed
     std::vector<double> power_ = std::vector<double>(kBins);
     std::vector<double> sum_ = std::vector<double>(kBins + 1);
+    mutable std::vector<double> mean_ = std::vector<double>(kBins);   // noiseAt's, < 0: not yet worked out
     mutable std::vector<double> median_ = std::vector<double>(kBins); // < 0: not yet worked out
     mutable std::vector<double> around_;
     mutable std::vector<std::pair<std::uint64_t, int>> order_, sortedBy_; // prepareMedians': the bins by power

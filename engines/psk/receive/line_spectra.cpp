@@ -203,7 +203,7 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
         found.hz = centre + offset / order;
     };
     // The bands' filtered signals are made with the second order and kept for the fourth, with
-    // each sample's magnitude and its direction (the unit phasor raised to the order).
+    // each sample's magnitude and its direction (the unit phasor the order raises).
     const bool fresh = order == 2 || watch || bandSignals_.size() != std::size_t(bands * n);
     if (fresh) {
         // (Each band's first samples, before a whole filter's worth, are nought; the rest are

@@ -20,27 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "engines/psk/receive/rx_trace.h"
 #include "engines/psk/receive/rxchannel.h"
 #include "psk_bench.h"
 
 namespace {
-
-// Traced, what moved the channel, block by block: the trace's letters (rx_trace.h).
-class EventPrinter final : public psk::RxTracer {
-public:
-    void block(std::uint64_t, const psk::RxBlockTrace& t) override
-    {
-        if (!t.events.empty())
-            std::printf("%6.1f s %7.2f Hz lvl %3d %c events %.*s\n", blocks_ * double(kBlockSamples) / 8000, t.hz, t.level, t.hold,
-                        int(t.events.size()), t.events.data());
-        ++blocks_;
-    }
-
-private:
-    static constexpr int kBlockSamples = 1024;
-    std::size_t blocks_ = 0;
-};
 
 constexpr int kAfcRange = 45;
 constexpr int kBlock = 1024;
@@ -115,7 +98,8 @@ void measure(Point& p, unsigned seeds, unsigned salt)
         for (int afc : {0, 1}) {
             if (trace && afc != tracedAfc)
                 continue;
-            EventPrinter printer;
+            double now = 0;
+            pskbench::EventPrinter printer(now);
             if (trace)
                 psk::setRxTracer(&printer); // (else whoever traces the channels goes on doing so)
             psk::RxChannel ch;
@@ -129,6 +113,7 @@ void measure(Point& p, unsigned seeds, unsigned salt)
             double awayHere = 0;
             for (std::size_t pos = 0; pos < sound.size(); pos += kBlock) {
                 out = {};
+                now = double(pos + kBlock) / 8000;
                 ch.process(sound.data() + pos, int(std::min<std::size_t>(kBlock, sound.size() - pos)), out);
                 for (int c : out.chars)
                     got += char(c);

@@ -131,11 +131,16 @@ void run(Case& c, const Sources& src, unsigned seeds)
             for (int code : out[0].chars)
                 got += char(code);
         };
+        double now = 0;
+        pskbench::EventPrinter printer(now);
+        if (tracing)
+            psk::setRxTracer(&printer);
         if (tracing)
             std::printf("neighbour %.1f Hz from %.1f s\n", nbHz, nbAt);
         if (tracing)
             std::printf("aEnd %.1f overAt %.1f bStart %.1f\n", aEnd / 8000.0, overAt / 8000.0, bStart / 8000.0);
         for (std::size_t pos = 0; pos < sound.size(); pos += kBlock) {
+            now = double(pos + kBlock) / 8000;
             if (tracing && pos % 4096 == 0 && pos + 30 * 8000 > aEnd)
                 std::printf("%6.1f s %7.1f Hz lvl %3d hold %d search %d | %s\n", pos / 8000.0, ch.frequency(), ch.level(), int(ch.holding()), int(ch.searching()),
                             (pos < aEnd + 8000 ? aGot : pos < bStart ? quietGot : bGot).substr(std::max<std::ptrdiff_t>(0, std::ptrdiff_t((pos < aEnd + 8000 ? aGot : pos < bStart ? quietGot : bGot).size()) - 30)).c_str());
@@ -154,6 +159,8 @@ void run(Case& c, const Sources& src, unsigned seeds)
             }
             c.farthest = std::max(c.farthest, std::abs(ch.frequency() - 1000));
         }
+        if (tracing)
+            psk::setRxTracer(nullptr);
         if (tracing)
             std::printf("sent: %s\nB: %s\nclick: %s\n", b.text.c_str(), bGot.c_str(), clickGot.c_str());
         const std::size_t e = pskbench::errors(b.text, bGot);

@@ -302,7 +302,8 @@ void RxChannel::acquire()
         } else if (elsewhere) {
             found = weak = false;
         }
-    } else if (found && home() && (std::abs(hz - homeHz()) > kAnotherHz || besideOther(hz, lineHz))) {
+    } else if (found && home() && (std::abs(hz - homeHz()) > kAnotherHz || besideOther(hz, lineHz)) &&
+               !hold::nearerThanUnread(state_, hz, setHz_, idleFound)) {
         found = weak = false;
     }
     ++searchBlocks_;
@@ -361,11 +362,15 @@ void RxChannel::acquire()
         return;
     }
     fresh_ = false;
+    if (go == hold::Go::Retake) {
+        note('L');
+        state_ = hold::Following{homeHz()}; // (and taken below, where the loops go)
+    }
     if (home())
         station()->home = hz; // the station copied, found again (it may have drifted while unreadable)
     note('f');
     startOn(hz, phase);
-    if (go == hold::Go::MoveAndTake)
+    if (go == hold::Go::MoveAndTake || go == hold::Go::Retake)
         takeAsReply(hz, idleFound);
 }
 

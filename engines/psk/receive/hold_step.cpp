@@ -37,8 +37,19 @@ double homeOf(const State& state, double setHz)
 
 } // namespace
 
+bool nearerThanUnread(const State& state, double hz, double setHz, bool byIdle)
+{
+    // (One taken by an idle that noise made in the quiet was kept while the real reply, starting
+    // 5 Hz nearer where he tuned, kept the air there from reading quiet: the reply was lost to its
+    // end. A reply read well holds the channel against any other.)
+    const auto* t = std::get_if<Taken>(&state);
+    return byIdle && t && !t->read && std::abs(hz - setHz) < std::abs(t->station.home - setHz) - kNearerHz;
+}
+
 Go afterSearch(const State& state, const Found& f, const Look& look)
 {
+    if (nearerThanUnread(state, f.hz, f.setHz, f.byIdle))
+        return Go::Retake;
     const bool parked = std::holds_alternative<Parked>(state);
     const bool listening = parked || std::holds_alternative<Following>(state);
     // Found again near the signal it was following (within the lines beside it, which the check

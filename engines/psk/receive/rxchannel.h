@@ -55,6 +55,8 @@
 //   Taken                   D, R    Parked     read at no signal's quality kUnreadSamples: the loops
 //                                              go back to where he tuned
 //   Taken (QPSK)            s, S    Taken      decoding garbage: to the line beside it was told from
+//   Taken                   L, I    Taken      not yet read well: the search finds an idle nearer
+//                                              where he tuned, which is taken in its place
 //
 // Held and Taken are "home" (a station holds the channel), Parked and Following are "listening"
 // (for the reply). The state is one value (hold_state.h): each state carries what it knows (Held

@@ -6,10 +6,10 @@
 // CER of its text after the neighbour stops. For every neighbour, the CER of its text from 5 s
 // after the neighbour stops, and the files where over a tenth of that is wrong (the receiver has
 // not come back to the weak station). Both stations come from our own transmitter.
-// PSK_BENCH_SALT=n draws other files (psk_bench.h), the neighbour starting 10-50 s in.
+// PSK_BENCH_SALT=n draws other files (psk_bench.h), the neighbour starting 2-50 s in.
 // CROWDED_TRACE=mode,dB,neighbour Hz,neighbour dB,seed[,afc] (e.g. 1,-13,30,20,1) runs that one file
 // with AFC off (or, given afc 1, on) alone and prints the text copied and its errors while the
-// neighbour is on and from 5 s after it, and the channel's course around the neighbour's end.
+// neighbour is on and from 5 s after it, and the channel's course from 5 s before the neighbour to 15 s after it.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -57,11 +57,24 @@ void measure(Point& p, unsigned seeds, unsigned salt)
 {
     for (unsigned s = 0; s < seeds; ++s) {
         const unsigned seed = pskbench::salted(salt * 7919u + s * 104729u);
+        const char* trace = std::getenv("CROWDED_TRACE");
+        char want[96];
+        std::snprintf(want, sizeof want, "%d,%g,%g,%g,%u", p.mode, p.snr, p.away, p.above, s);
+        // The trace names the file by its first five fields; a sixth, "1", runs it with AFC on.
+        std::string traced = trace ? trace : "";
+        int tracedAfc = 0;
+        if (std::count(traced.begin(), traced.end(), ',') == 5) {
+            tracedAfc = traced.back() == '1';
+            traced.erase(traced.rfind(','));
+        }
+        if (trace && traced != want)
+            continue;
         std::mt19937 rng(seed);
         const double weakHz = 1000 + std::uniform_real_distribution<double>(-3.0, 3.0)(rng);
         const double lead = 0.5 + std::uniform_real_distribution<double>(0.0, 1.0)(rng);
-        // Salted, the neighbour starts anywhere from 10 s to 50 s into the weak station's text.
-        const double nStart = pskbench::salt() ? 10 + std::uniform_real_distribution<double>(0.0, 40.0)(rng)
+        // Salted, the neighbour starts anywhere from 2 s to 50 s into the weak station's text, before
+        // the channel may have come to hold it.
+        const double nStart = pskbench::salt() ? 2 + std::uniform_real_distribution<double>(0.0, 48.0)(rng)
                                                : 30 + std::uniform_real_distribution<double>(0.0, 2.0)(rng);
         const std::string text = pskbench::text(560, seed), call = pskbench::text(115, seed + 1);
         pskbench::Station weak = pskbench::transmit(text, p.mode, weakHz, lead, 0, 0);
@@ -80,23 +93,15 @@ void measure(Point& p, unsigned seeds, unsigned salt)
         const std::string during = sentBetween(text, weak, nbFirst, nbLast, textStart);
         const std::string after = sentBetween(text, weak, nbLast, weak.sound.size(), textStart);
         const std::string back = sentBetween(text, weak, nbLast + 5 * 8000, weak.sound.size(), textStart);
-        const char* trace = std::getenv("CROWDED_TRACE");
-        char want[96];
-        std::snprintf(want, sizeof want, "%d,%g,%g,%g,%u", p.mode, p.snr, p.away, p.above, s);
-        // The trace names the file by its first five fields; a sixth, "1", runs it with AFC on.
-        std::string traced = trace ? trace : "";
-        int tracedAfc = 0;
-        if (std::count(traced.begin(), traced.end(), ',') == 5) {
-            tracedAfc = traced.back() == '1';
-            traced.erase(traced.rfind(','));
-        }
-        if (trace && traced != want)
-            continue;
         if (trace)
             std::printf("weak station %.2f Hz, neighbour %.1f to %.1f s\n", weakHz, nStart, nbLast / 8000.0);
         for (int afc : {0, 1}) {
             if (trace && afc != tracedAfc)
                 continue;
+            double now = 0;
+            pskbench::EventPrinter printer(now);
+            if (trace)
+                psk::setRxTracer(&printer); // (else whoever traces the channels goes on doing so)
             psk::RxChannel ch;
             ch.setMode(p.mode);
             ch.setAfcLimit(afc ? 100 : 0);
@@ -108,10 +113,11 @@ void measure(Point& p, unsigned seeds, unsigned salt)
             double awayHere = 0;
             for (std::size_t pos = 0; pos < sound.size(); pos += kBlock) {
                 out = {};
+                now = double(pos + kBlock) / 8000;
                 ch.process(sound.data() + pos, int(std::min<std::size_t>(kBlock, sound.size() - pos)), out);
                 for (int c : out.chars)
                     got += char(c);
-                if (trace && pos % 4096 == 0 && pos + 10 * 8000 > nbLast && pos < nbLast + 15 * 8000)
+                if (trace && pos % 4096 == 0 && pos + 5 * 8000 > nbFirst && pos < nbLast + 15 * 8000)
                     std::printf("%6.1f s %7.2f Hz lvl %3d hold %d search %d | %s\n", pos / 8000.0, ch.frequency(), ch.level(), int(ch.holding()),
                                 int(ch.searching()), got.substr(got.size() > 30 ? got.size() - 30 : 0).c_str());
                 if (afc) {
@@ -122,6 +128,8 @@ void measure(Point& p, unsigned seeds, unsigned salt)
             }
             p.awaySeconds += awayHere;
             p.left += awayHere > 1;
+            if (trace)
+                psk::setRxTracer(nullptr);
             // Each stretch is matched against the whole copy on its own.
             p.errors[afc] += pskbench::errors(during, got);
             p.sent[afc] += during.size();

@@ -13,7 +13,8 @@
 //   bench_psk_cer qso [seeds, default 3] [threads, default 3] [modes: b, q or bq]
 // QSO_TRACE=mode,dB,quiet,neighbour,over,afc,D,seed (e.g. 0,-8,4,1,0,1,10,0) runs that one file
 // alone and prints its course: the oscillator, level, hold and search every half second, the
-// text printed and its errors (and the click's).
+// text printed and its errors (and the click's). QSO_LIST=P names each file where AFC on lost over
+// P % of B's text more than the click did, as QSO_TRACE would.
 #include <atomic>
 #include <cstdlib>
 #include <cmath>
@@ -130,11 +131,16 @@ void run(Case& c, const Sources& src, unsigned seeds)
             for (int code : out[0].chars)
                 got += char(code);
         };
+        double now = 0;
+        pskbench::EventPrinter printer(now);
+        if (tracing)
+            psk::setRxTracer(&printer);
         if (tracing)
             std::printf("neighbour %.1f Hz from %.1f s\n", nbHz, nbAt);
         if (tracing)
             std::printf("aEnd %.1f overAt %.1f bStart %.1f\n", aEnd / 8000.0, overAt / 8000.0, bStart / 8000.0);
         for (std::size_t pos = 0; pos < sound.size(); pos += kBlock) {
+            now = double(pos + kBlock) / 8000;
             if (tracing && pos % 4096 == 0 && pos + 30 * 8000 > aEnd)
                 std::printf("%6.1f s %7.1f Hz lvl %3d hold %d search %d | %s\n", pos / 8000.0, ch.frequency(), ch.level(), int(ch.holding()), int(ch.searching()),
                             (pos < aEnd + 8000 ? aGot : pos < bStart ? quietGot : bGot).substr(std::max<std::ptrdiff_t>(0, std::ptrdiff_t((pos < aEnd + 8000 ? aGot : pos < bStart ? quietGot : bGot).size()) - 30)).c_str());
@@ -154,6 +160,8 @@ void run(Case& c, const Sources& src, unsigned seeds)
             c.farthest = std::max(c.farthest, std::abs(ch.frequency() - 1000));
         }
         if (tracing)
+            psk::setRxTracer(nullptr);
+        if (tracing)
             std::printf("sent: %s\nB: %s\nclick: %s\n", b.text.c_str(), bGot.c_str(), clickGot.c_str());
         const std::size_t e = pskbench::errors(b.text, bGot);
         if (tracing)
@@ -168,6 +176,9 @@ void run(Case& c, const Sources& src, unsigned seeds)
             const std::size_t ce = pskbench::errors(b.text, clickGot);
             c.clickErrors += ce;
             c.copied += double(e) <= double(ce) + 0.01 * double(b.text.size());
+            const char* list = std::getenv("QSO_LIST");
+            if (list && double(e) > double(ce) + std::atof(list) / 100 * double(b.text.size()))
+                std::printf("lost: QSO_TRACE=%s  B %zu, click %zu of %zu\n", want, e, ce, b.text.size());
         }
     }
 }

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engines/psk/receive/receiver.h"
+#include "engines/psk/receive/rx_trace.h"
 #include "engines/psk/transmit/transmitter.h"
 
 namespace pskbench {
@@ -22,6 +24,22 @@ inline unsigned salt()
     return s ? unsigned(std::strtoul(s, nullptr, 10)) : 0u;
 }
 inline unsigned salted(unsigned seed) { return seed + salt() * 2654435761u; }
+
+// For a bench's trace of one file: what moved each channel, block by block, as the trace's letters
+// (rx_trace.h), at the time the bench says the sound has reached.
+class EventPrinter final : public psk::RxTracer {
+public:
+    explicit EventPrinter(const double& seconds) : seconds_(seconds) {}
+    void block(std::uint64_t channel, const psk::RxBlockTrace& t) override
+    {
+        if (!t.events.empty())
+            std::printf("%6.1f s channel %llu %7.2f Hz lvl %3d %c events %.*s\n", seconds_, static_cast<unsigned long long>(channel), t.hz, t.level,
+                        t.hold, int(t.events.size()), t.events.data());
+    }
+
+private:
+    const double& seconds_;
+};
 
 // Plain QSO-like text of n characters, different for each seed.
 inline std::string text(std::size_t n, unsigned seed)

@@ -43,6 +43,23 @@ private:
 // Windowed-sinc low-pass (Blackman window), cutoff in Hz at the given sample rate, unit DC gain.
 std::vector<double> lowPass(int taps, double cutoffHz, double sampleRate);
 
+// A function whose loops the processor's wider vectors run faster, where there are such: it is
+// compiled for them as well, and the loader picks the one the processor has. (The same
+// operations in the same order, products never fused with sums: the same results to the bit.)
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define PSK_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef PSK_WIDE_VECTORS
+#define PSK_WIDE_VECTORS
+#endif
+
+// Four numbers side by side, for a loop that works on them at once where the compiler would not
+// put them side by side itself (each part is worked out as it would be alone). Moved in and out
+// with memcpy, which makes no demand on where they lie.
+using Four = double __attribute__((vector_size(4 * sizeof(double))));
+
 // In-place radix-2 FFT; the size must be a power of two.
 void fft(std::vector<cplx>& data);
 

@@ -29,6 +29,17 @@ void RxChannel::checkSideband()
     // lines its envelope puts beside it.)
     const double over = afcOn() && loops_.text().copying() ? kSidebandClear : kSidebandOver;
     bool beside = std::norm(l[std::size_t(j)]) > over * std::norm(l[1]) && std::norm(l[std::size_t(j)]) > kLineOverNoise * noise;
+    // (And the line is a carrier's, where one would be: over those around it, and over the line a step
+    // beyond, its other sideband's (the loops hold a sideband exactly a step from its carrier). A
+    // neighbour's far stronger line near that place reaches into it through the filter, its carrier
+    // two steps off or the line its idle puts a symbol rate from its carrier: the loops went from a
+    // weak station being read onto it, and held it.)
+    if (beside) {
+        const double place = hz + (j - 1) * kBaud / order;
+        double ignored = 0;
+        for (double at : {place - kAgainHz, place + kAgainHz, place + (j - 1) * kBaud / order})
+            beside = beside && std::norm(lines(order, at, false, ignored)[1]) < std::norm(l[std::size_t(j)]);
+    }
     sidebandVotes_ = beside ? sidebandVotes_ + 1 : 0;
     if (!beside)
         loops_.setSideband(false);
@@ -291,7 +302,8 @@ void RxChannel::acquire()
         } else if (elsewhere) {
             found = weak = false;
         }
-    } else if (found && home() && (std::abs(hz - homeHz()) > kAnotherHz || besideOther(hz, lineHz))) {
+    } else if (found && home() && (std::abs(hz - homeHz()) > kAnotherHz || besideOther(hz, lineHz)) &&
+               !hold::nearerThanUnread(state_, hz, setHz_, idleFound)) {
         found = weak = false;
     }
     ++searchBlocks_;
@@ -350,11 +362,15 @@ void RxChannel::acquire()
         return;
     }
     fresh_ = false;
+    if (go == hold::Go::Retake) {
+        note('L');
+        state_ = hold::Following{homeHz()}; // (and taken below, where the loops go)
+    }
     if (home())
         station()->home = hz; // the station copied, found again (it may have drifted while unreadable)
     note('f');
     startOn(hz, phase);
-    if (go == hold::Go::MoveAndTake)
+    if (go == hold::Go::MoveAndTake || go == hold::Go::Retake)
         takeAsReply(hz, idleFound);
 }
 

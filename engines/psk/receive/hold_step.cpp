@@ -37,8 +37,19 @@ double homeOf(const State& state, double setHz)
 
 } // namespace
 
+bool nearerThanUnread(const State& state, double hz, double setHz, bool byIdle)
+{
+    // (One taken by an idle that noise made in the quiet was kept while the real reply, starting
+    // 5 Hz nearer where he tuned, kept the air there from reading quiet: the reply was lost to its
+    // end. A reply read well holds the channel against any other.)
+    const auto* t = std::get_if<Taken>(&state);
+    return byIdle && t && !t->read && std::abs(hz - setHz) < std::abs(t->station.home - setHz) - kNearerHz;
+}
+
 Go afterSearch(const State& state, const Found& f, const Look& look)
 {
+    if (nearerThanUnread(state, f.hz, f.setHz, f.byIdle))
+        return Go::Retake;
     const bool parked = std::holds_alternative<Parked>(state);
     const bool listening = parked || std::holds_alternative<Following>(state);
     // Found again near the signal it was following (within the lines beside it, which the check
@@ -72,6 +83,13 @@ Go afterSearch(const State& state, const Found& f, const Look& look)
     // answers, and a neighbour starting beside it sends them searching: the line half a symbol
     // rate from it, nearer where the operator tuned, is its own, and the sideband check keeps
     // them on its carrier.)
+    // Before a station holds the channel, one farther from where he tuned than the signal the
+    // loops were put on takes them only once that signal is quiet (it was noise, or it has gone).
+    // (A weak station found near where he tuned, lost a few seconds later under a neighbour 40 Hz
+    // off calling 20 dB stronger, was left for the neighbour's whole over.)
+    if (std::holds_alternative<Open>(state) && !f.fresh && std::abs(f.hz - f.setHz) > std::abs(f.loopsHz - f.setHz) + kTheirsHz &&
+        !look.quietAt(f.loopsHz))
+        return Go::Stay;
     const bool following = listening && !parked;
     if (!f.fresh && !(parked && f.byIdle) &&
         (f.weak ? away <= kSamePlaceHz : (f.order == 4 || f.blocks < kTextSearchBlocks || following) && beside))

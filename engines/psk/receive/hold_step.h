@@ -67,8 +67,12 @@ enum class Go {
     BackOnIdle,  // the same, found by the idle its next over begins with: decoded afresh from it
     Move,        // the loops go to it
     MoveAndTake, // and it is taken as the reply (by its idle, or as a steady carrier)
+    Retake,      // the reply taken, not read well yet, is left for it: it is taken instead
 };
 Go afterSearch(const State& state, const Found& f, const Look& look);
+// An idle found nearer where he tuned than a reply taken and not yet read well: the reply he
+// waits for rather than that one.
+bool nearerThanUnread(const State& state, double hz, double setHz, bool byIdle);
 
 // One block's step; copiedFor is how long (in samples) what is decoded has read as text.
 Outcome step(State& state, int& copiedFor, const Reading& r, const Look& look, int n);

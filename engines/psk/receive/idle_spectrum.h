@@ -3,9 +3,10 @@
 // steps, the power in each bin with a running sum, and the noise around a bin (the mean of the
 // bins about it, or their median, which a strong tone among them leaves alone). A block's
 // searches and tests look at the same buffer many times over: what they read of it is worked
-// out once, each median the first time it is asked for, until the buffer changes.
+// out once, each noise the first time it is asked for, until the buffer changes.
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engines/psk/dsp/dsp.h"
@@ -25,19 +26,23 @@ public:
     double at(int k) const { return power_[wrap(k)]; }
     double noiseAt(int k) const;       // the mean around k, leaving out the bins next to it
     double medianNoiseAt(int k) const; // the same from the median
-    // The medians of the bins from..to (to >= from) worked out at once, the bins about one bin
-    // kept sorted and moved a bin at a time: for a search over many bins.
+    // The medians of the bins from..to (to >= from) worked out at once, moved a bin at a time:
+    // for a search over many bins.
     void prepareMedians(int from, int to) const;
 
 private:
     static std::size_t wrap(int k) { return std::size_t((k % kBins + kBins) % kBins); }
     double range(int from, int to) const; // the power of bins from..to, to > from, wrapping
 
+    std::vector<cplx> transform_ = std::vector<cplx>(kBins); // the buffer padded, transformed
     std::vector<double> power_ = std::vector<double>(kBins);
     std::vector<double> sum_ = std::vector<double>(kBins + 1);
+    mutable std::vector<double> mean_ = std::vector<double>(kBins);   // noiseAt's, < 0: not yet worked out
     mutable std::vector<double> median_ = std::vector<double>(kBins); // < 0: not yet worked out
     mutable std::vector<double> around_;
-    mutable std::vector<double> sorted_;
+    mutable std::vector<std::pair<std::uint64_t, int>> order_, sortedBy_; // prepareMedians': the bins by power
+    mutable std::vector<int> rank_;                     // each bin's place in that order
+    mutable std::vector<std::uint64_t> members_;        // the places of the bins about one
 };
 
 } // namespace psk

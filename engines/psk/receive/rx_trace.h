@@ -19,6 +19,7 @@ namespace psk {
 //   c from a sideband to its carrier               r released: back where the station was
 //   e without AFC, back on the station or where tuned    i without AFC, to an idle a few hertz off
 //   p the reply decoded again from where it began  x the end of the sound (what the decoder held)
+//   L the reply taken, unread, left for an idle nearer where he tuned (taken in its place: I)
 //   + more than fit in a block
 struct RxBlockTrace {
     double hz = 0;          // the oscillator at the block's end

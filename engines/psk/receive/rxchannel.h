@@ -39,7 +39,9 @@
 //                           l h c              confirmed (the first since tuning clears "fresh"),
 //                                              w an idle the watch saw, n / l an idle / a carrier
 //                                              nearer where he tuned, h back to the station held,
-//                                              c from a sideband to its carrier
+//                                              c from a sideband to its carrier. Open, once
+//                                              something was found, a signal farther from where
+//                                              he tuned moves them only while it is quiet
 //   Parked                  F       Following  and so the loops left where the station was
 //   Parked, Following       A / I   Taken      the signal moved to lies within kPlaceHz of where he
 //                                              tuned (I: found by its idle, or by a steady carrier: A)
@@ -53,6 +55,8 @@
 //   Taken                   D, R    Parked     read at no signal's quality kUnreadSamples: the loops
 //                                              go back to where he tuned
 //   Taken (QPSK)            s, S    Taken      decoding garbage: to the line beside it was told from
+//   Taken                   L, I    Taken      not yet read well: the search finds an idle nearer
+//                                              where he tuned, which is taken in its place
 //
 // Held and Taken are "home" (a station holds the channel), Parked and Following are "listening"
 // (for the reply). The state is one value (hold_state.h): each state carries what it knows (Held

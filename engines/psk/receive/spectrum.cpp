@@ -35,21 +35,35 @@ void Spectrum::update(const float* samples, int n)
         work_[i] = cplx(history_[i] * window_[i], 0);
     fft(work_);
     const double norm = 1.0 / (kSize * kSize);
+    // (Without smoothing, a division by one: none.)
     for (int k = 0; k < kBins; ++k) {
         double p = std::norm(work_[k]) * norm;
-        smooth_[k] += (p - smooth_[k]) / smoothing_;
+        smooth_[k] += smoothing_ == 1 ? p - smooth_[k] : (p - smooth_[k]) / smoothing_;
     }
     // Noise floor: the median over the passband, in decibels. The display shows the
     // kDisplayRangeDb above it: `scale` units (the full height of the spectrum) at the top.
+    // (The median bin in power is the median in decibels; a bin well under it is under the
+    // floor, on the bottom line, whatever its decibels.)
     const int lo = int(300 / kBinHz), hi = int(3500 / kBinHz);
-    std::vector<double> db(kBins);
-    for (int k = 0; k < kBins; ++k)
-        db[k] = 10 * std::log10(smooth_[k] + 1e-9);
-    std::vector<double> band(db.begin() + lo, db.begin() + hi);
-    std::nth_element(band.begin(), band.begin() + band.size() / 2, band.end());
-    double floor = band[band.size() / 2];
-    for (int k = 0; k < kBins; ++k)
-        values_[k] = std::int32_t(std::clamp(std::lround((db[k] - floor) * scale_ / kDisplayRangeDb), 0L, 1000L));
+    band_.assign(smooth_.begin() + lo, smooth_.begin() + hi);
+    std::nth_element(band_.begin(), band_.begin() + band_.size() / 2, band_.end());
+    const double median = band_[band_.size() / 2] + 1e-9;
+    const double floor = 10 * std::log10(median);
+    for (int k = 0; k < kBins; ++k) {
+        const double power = smooth_[k] + 1e-9;
+        values_[k] = power < kUnderFloor * median
+                         ? 0
+                         : std::int32_t(std::clamp(nearest((10 * std::log10(power) - floor) * scale_ / kDisplayRangeDb), 0L, 1000L));
+    }
+}
+
+long Spectrum::nearest(double x)
+{
+    // As std::lround, halves away from nought (for the display's numbers, far within a long's
+    // range), without a call or a branch: the whole part, and the fraction left, which is exact.
+    const long whole = static_cast<long>(x);
+    const double fraction = x - static_cast<double>(whole);
+    return whole + long(fraction >= 0.5) - long(fraction <= -0.5);
 }
 
 void Spectrum::values(std::int32_t* out, int first, int last) const

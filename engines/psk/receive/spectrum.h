@@ -26,6 +26,8 @@ public:
     void update(const float* samples, int n);
     bool overload() const { return overload_; }
     void values(std::int32_t* out, int first, int last) const;
+    // x rounded to the nearest whole number, halves away from nought.
+    static long nearest(double x);
 
 private:
     std::vector<float> history_;
@@ -33,6 +35,8 @@ private:
     std::vector<double> smooth_;
     std::vector<std::int32_t> values_;
     std::vector<cplx> work_;
+    std::vector<double> band_; // the passband's bins, for their median
+    static constexpr double kUnderFloor = 0.99; // a bin's power under the median's, well under the floor
     int smoothing_ = 1;
     int scale_ = 100;
     bool overload_ = false;

@@ -374,7 +374,7 @@ bool Survey::quietAt(double hz) const
     // power is exponentially distributed: its lower quartile is ln 4/3 of its mean.) The skirts of
     // one far stronger can reach over all the bins on its side, through whose quartile a weak
     // station beside it read as quiet: where one side's is far over the other's, the other's.
-    auto quartile = [](std::vector<double> v) {
+    auto quartile = [](std::vector<double>& v) { // (the values put in another order)
         auto q = v.begin() + std::ptrdiff_t(v.size() / 4);
         std::nth_element(v.begin(), q, v.end());
         return *q;

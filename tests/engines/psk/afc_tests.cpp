@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <future>
 #include <random>
 
 #include "bench/hf_channel/hf_channel.h"
+#include "bench/psk_common/psk_bench.h"
 #include "support.h"
 
 using namespace psktest;
@@ -299,5 +301,52 @@ TEST(Afc, AReplyDrownedByANeighbourHalfASymbolRateFromItIsHeld)
         const std::string got = copy(sound, 0, 19);
         EXPECT_EQ(got.find("w9xyz"), std::string::npos) << c.louder << " times as strong, seed " << c.seed << ": " << got;
         EXPECT_NE(got.find("the rig is running"), std::string::npos) << c.louder << " times as strong, seed " << c.seed << ": " << got;
+    }
+}
+
+TEST(Afc, AWeakStationFoundIsNotLeftForAStrongerNeighbour)
+{
+    // A weak station tuned within 2 Hz and found; a few seconds later, before it has been read long
+    // enough to hold the channel, a neighbour 30-45 Hz off and 10-20 dB stronger calls (15 s of
+    // idle, its call, 5 s of idle). The oscillator stays within 10 Hz of the station while the
+    // neighbour is on. (The watch took the neighbour's idle, a search begun as the neighbour
+    // drowned the station took its line, or the sideband check took a line the neighbour put a
+    // step from the station's carrier: the loops stayed with the neighbour to its end.)
+    struct Case {
+        int mode;
+        double snr, away, louder, start;
+        unsigned seed;
+    } cases[] = {
+        {1, -8, -40, 20, 3.4, 1},  {1, -8, -40, 20, 3.4, 2}, {1, -13, -45, 10, 2.6, 1},
+        {0, -8, -40, 20, 7.3, 3},  {0, 0, 30, 20, 6.2, 1},   {0, -13, 40, 10, 4.0, 2},
+    };
+    for (const auto& c : cases) {
+        const double weakHz = 1001.9;
+        const auto weak = pskbench::transmit(pskbench::text(220, c.seed), c.mode, weakHz, 1.0, 0, 0);
+        const auto nb = pskbench::transmit(pskbench::text(60, c.seed + 7), c.mode, weakHz + c.away, c.start, 15, 5);
+        std::vector<float> sound = weak.sound;
+        sound.resize(std::max(sound.size(), nb.sound.size()), 0.0f);
+        const double gain = std::pow(10.0, c.louder / 20);
+        for (std::size_t i = 0; i < nb.sound.size(); ++i)
+            sound[i] += float(gain * nb.sound[i]);
+        addNoise(sound, pskbench::signalPower(weak.sound), c.snr, c.seed);
+        psk::RxChannel ch;
+        ch.setMode(c.mode);
+        ch.setAfcLimit(100);
+        ch.setSquelch(19, 1);
+        ch.setFrequency(1000, kAfcRange);
+        psk::RxOutput out;
+        double farthest = 0;
+        const std::size_t from = std::size_t(c.start * 8000), to = std::min(nb.sound.size(), weak.sound.size());
+        for (std::size_t pos = 0; pos < to; pos += 1024) {
+            out = {};
+            ch.process(sound.data() + pos, int(std::min<std::size_t>(1024, sound.size() - pos)), out);
+            if (pos >= from)
+                farthest = std::max(farthest, std::abs(ch.frequency() - weakHz));
+        }
+        char what[128];
+        std::snprintf(what, sizeof what, "%s %g dB, the neighbour %+g Hz off and %g dB stronger from %.1f s, seed %u", c.mode ? "QPSK31" : "BPSK31",
+                      c.snr, c.away, c.louder, c.start, c.seed);
+        EXPECT_LT(farthest, 10) << what;
     }
 }

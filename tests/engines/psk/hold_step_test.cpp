@@ -169,6 +169,11 @@ TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
         {"... but on text they read it is still theirs", Following{1020},
          with(found(side + 1.5), [](Found& f) { f.copying = true; }), false, Go::Stay},
         {"searched long, another signal 20 Hz off", Open{}, with(found(1000), [](Found& f) { f.blocks = 40; }), false, Go::Move},
+        {"no station held, one farther from where he tuned, theirs on the air: they stay", Open{},
+         with(found(960), [](Found& f) { f.blocks = 40; }), false, Go::Stay},
+        {"... theirs quiet (noise, or gone): they go", Open{}, with(found(960), [](Found& f) { f.blocks = 40; }), true, Go::Move},
+        {"a reply taken, not read well yet: an idle nearer where he tuned is taken instead", reply(1020, true), found(1008, true), false,
+         Go::Retake},
         {"a weak carrier where they are", Open{}, with(found(1020.4), [](Found& f) { f.weak = true; }), false, Go::Stay},
         {"a weak carrier 2 Hz off: they go", Open{}, with(found(1022), [](Found& f) { f.weak = true; }), false, Go::Move},
     };
@@ -177,4 +182,10 @@ TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
         look.quiet = c.quietAtHome;
         EXPECT_EQ(afterSearch(c.state, c.f, look), c.go) << c.what;
     }
+    // Not so for a reply read well, for an idle not nearer by more than 2 Hz, nor for a carrier.
+    Taken read = reply(1020, true);
+    read.read = true;
+    EXPECT_FALSE(nearerThanUnread(read, 1008, 1000, true));
+    EXPECT_FALSE(nearerThanUnread(reply(1020, true), 1018.5, 1000, true));
+    EXPECT_FALSE(nearerThanUnread(reply(1020, true), 1008, 1000, false));
 }

@@ -33,3 +33,58 @@ TEST(SpectrumScale, StationTwentyDecibelsOverTheNoiseFillsTwoThirds)
     EXPECT_LE(noise[noise.size() / 2], 2);                    // the floor on the bottom line
     EXPECT_NEAR(noise[noise.size() * 95 / 100], 20, 8);        // its peaks about a fifth up
 }
+
+TEST(SpectrumScale, ValuesAreThoseOfEachBinsDecibels)
+{
+    // A tone in noise, one block: each bin's value is its decibels over the passband's median
+    // ones, worked out bin by bin (the display finds the median in power and passes over the
+    // decibels of the bins well under it), and its rounding std::lround's.
+    for (double x : {-2.5, -0.5, -0.49999999999999994, -0.0, 0.49999999999999994, 0.5, 1.5, 2.5, 67.3, -3.7, 999.5, -300.25})
+        EXPECT_EQ(Spectrum::nearest(x), std::lround(x)) << x;
+    std::mt19937 rng(3);
+    std::normal_distribution<double> g(0, 300);
+    std::vector<float> block(Spectrum::kSize);
+    std::vector<cplx> x(Spectrum::kSize);
+    for (int i = 0; i < Spectrum::kSize; ++i) {
+        block[std::size_t(i)] = float(2000 * std::sin(2 * kPi * 1234.5 * i / 8000.0) + g(rng));
+        x[std::size_t(i)] = double(block[std::size_t(i)]) * 0.5 * (1 - std::cos(2 * kPi * i / Spectrum::kSize));
+    }
+    Spectrum sp;
+    sp.setMode(1, 100);
+    sp.update(block.data(), Spectrum::kSize);
+    std::vector<std::int32_t> v(Spectrum::kBins);
+    sp.values(v.data(), 0, Spectrum::kBins - 1);
+    fft(x);
+    std::vector<double> db(Spectrum::kBins);
+    for (int k = 0; k < Spectrum::kBins; ++k)
+        db[std::size_t(k)] = 10 * std::log10(std::norm(x[std::size_t(k)]) * (1.0 / (Spectrum::kSize * Spectrum::kSize)) + 1e-9);
+    std::vector<double> band(db.begin() + int(300 / Spectrum::kBinHz), db.begin() + int(3500 / Spectrum::kBinHz));
+    std::nth_element(band.begin(), band.begin() + std::ptrdiff_t(band.size() / 2), band.end());
+    for (int k = 0; k < Spectrum::kBins; ++k)
+        ASSERT_EQ(v[std::size_t(k)], std::clamp(std::lround((db[std::size_t(k)] - band[band.size() / 2]) * 100 / Spectrum::kDisplayRangeDb), 0L, 1000L))
+            << "bin " << k;
+}
+
+TEST(SpectrumScale, TransformIsTheDiscreteFourierTransform)
+{
+    // The transform the spectrum and the search read, its tables kept from one size to the next
+    // (the small sizes in place, the larger through the parts apart): each bin as the sum worked
+    // out directly, to a few parts in 10^12 of the whole.
+    std::mt19937 rng(5);
+    std::normal_distribution<double> g(0, 1);
+    for (int n : {2, 4, 8, 16, 512, 64, 2048}) {
+        std::vector<cplx> x(static_cast<std::size_t>(n));
+        for (cplx& v : x)
+            v = cplx(g(rng), g(rng));
+        std::vector<cplx> y = x;
+        fft(y);
+        double worst = 0;
+        for (int k = 0; k < n; ++k) {
+            cplx sum(0, 0);
+            for (int i = 0; i < n; ++i)
+                sum += x[std::size_t(i)] * std::polar(1.0, -2 * kPi * double((std::int64_t(i) * k) % n) / n);
+            worst = std::max(worst, std::abs(sum - y[std::size_t(k)]));
+        }
+        EXPECT_LT(worst, 1e-12 * n * std::sqrt(double(n))) << n << " points";
+    }
+}

@@ -81,6 +81,7 @@ void run(Case& c, const Sources& src, unsigned seeds)
             continue;
         std::mt19937 rng(seed);
         double nbHz = 0, nbAt = 0;
+        bool asNear = false; // the neighbour as near to A as B
         const std::size_t lead = std::size_t(8000 * std::uniform_real_distribution<double>(0.5, 1.5)(rng));
         // What the channel hears: A, the quiet (with our over in it, 1 s after A), B.
         std::vector<float> sound(lead, 0.0f);
@@ -102,7 +103,8 @@ void run(Case& c, const Sources& src, unsigned seeds)
             const double gain = std::sqrt(power / pskbench::signalPower(nb.sound));
             for (std::size_t i = 0; i < nb.sound.size() && i < sound.size(); ++i)
                 sound[i] += float(gain * nb.sound[i]);
-            c.nearest = c.nearest && std::abs(away) > std::abs(c.offset) + 2;
+            asNear = std::abs(away) <= std::abs(c.offset) + 2;
+            c.nearest = c.nearest && !asNear;
             nbHz = 1000 + away;
             nbAt = start;
         }
@@ -178,7 +180,7 @@ void run(Case& c, const Sources& src, unsigned seeds)
             c.copied += double(e) <= double(ce) + 0.01 * double(b.text.size());
             const char* list = std::getenv("QSO_LIST");
             if (list && double(e) > double(ce) + std::atof(list) / 100 * double(b.text.size()))
-                std::printf("lost: QSO_TRACE=%s  B %zu, click %zu of %zu\n", want, e, ce, b.text.size());
+                std::printf("lost: QSO_TRACE=%s  B %zu, click %zu of %zu%s\n", want, e, ce, b.text.size(), asNear ? " (a neighbour as near)" : "");
         }
     }
 }

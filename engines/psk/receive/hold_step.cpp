@@ -46,6 +46,15 @@ bool nearerThanUnread(const State& state, double hz, double setHz, bool byIdle)
     return byIdle && t && !t->read && std::abs(hz - setHz) < std::abs(t->station.home - setHz) - kNearerHz;
 }
 
+bool keepsWhatWasFound(const State& state, double hz, double loopsHz, double setHz, bool fresh, const Look& look)
+{
+    // One farther from where he tuned takes the loops only once the signal they were put on is
+    // quiet (it was noise, or it has gone). (A weak station found near where he tuned, lost a few
+    // seconds later under a neighbour 40 Hz off calling 20 dB stronger, was left for the
+    // neighbour's whole over: its idle taken by the watch, or its line by a search.)
+    return std::holds_alternative<Open>(state) && !fresh && std::abs(hz - setHz) > std::abs(loopsHz - setHz) + kTheirsHz && !look.quietAt(loopsHz);
+}
+
 Go afterSearch(const State& state, const Found& f, const Look& look)
 {
     if (nearerThanUnread(state, f.hz, f.setHz, f.byIdle))
@@ -83,12 +92,7 @@ Go afterSearch(const State& state, const Found& f, const Look& look)
     // answers, and a neighbour starting beside it sends them searching: the line half a symbol
     // rate from it, nearer where the operator tuned, is its own, and the sideband check keeps
     // them on its carrier.)
-    // Before a station holds the channel, one farther from where he tuned than the signal the
-    // loops were put on takes them only once that signal is quiet (it was noise, or it has gone).
-    // (A weak station found near where he tuned, lost a few seconds later under a neighbour 40 Hz
-    // off calling 20 dB stronger, was left for the neighbour's whole over.)
-    if (std::holds_alternative<Open>(state) && !f.fresh && std::abs(f.hz - f.setHz) > std::abs(f.loopsHz - f.setHz) + kTheirsHz &&
-        !look.quietAt(f.loopsHz))
+    if (keepsWhatWasFound(state, f.hz, f.loopsHz, f.setHz, f.fresh, look))
         return Go::Stay;
     const bool following = listening && !parked;
     if (!f.fresh && !(parked && f.byIdle) &&

@@ -16,14 +16,13 @@ void RxChannel::watchForIdle()
     // (its text alone shows a drifting signal poorly). So while nothing is copied well, a clear
     // idle elsewhere in the range moves the loops to it (until a station has been copied: one
     // copied is never left for a neighbour's idle). Listening for a reply, only one nearer where
-    // the operator tuned; otherwise one farther only while the loops follow nothing on the air.
-    // (A weak station found a second after tuning, its text not yet read long enough to tell it from
-    // noise's, was left for a neighbour 40 Hz off calling 20 dB stronger, for the neighbour's whole over.)
+    // the operator tuned; otherwise one farther only while the loops follow nothing on the air
+    // (hold::keepsWhatWasFound, as for what a search finds).
     double hz = 0, phase = 0, strength = 0, weaker = 0;
     const bool found = idleSearch(setHz_ - afcRange_, setHz_ + afcRange_, hz, phase, strength, weaker) &&
                        strength >= kClearIdle && weaker >= kBalance && std::abs(hz - loops_.frequency()) > kElsewhereHz &&
-                       !(std::abs(hz - setHz_) >= std::abs(loops_.frequency() - setHz_) && (listening() || !quietAt(loops_.frequency()))) &&
-                       !idleImage(hz, strength);
+                       !(listening() && std::abs(hz - setHz_) >= std::abs(loops_.frequency() - setHz_)) &&
+                       !hold::keepsWhatWasFound(state_, hz, loops_.frequency(), setHz_, fresh_, SurveyLook(*this)) && !idleImage(hz, strength);
     if (watchIdle_.again(found, hz)) { // (seen again in the same place by the next block)
         note('w');
         startOn(hz, phase);

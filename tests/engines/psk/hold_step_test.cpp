@@ -182,6 +182,15 @@ TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
         look.quiet = c.quietAtHome;
         EXPECT_EQ(afterSearch(c.state, c.f, look), c.go) << c.what;
     }
+    // The signal found keeps the loops (the watch asks the same): not from one nearer where he
+    // tuned, nor once it is quiet, nor before anything was found, nor with a station held.
+    Scripted onAir, quiet;
+    quiet.quiet = true;
+    EXPECT_TRUE(keepsWhatWasFound(Open{}, 960, 1020, 1000, false, onAir));
+    EXPECT_FALSE(keepsWhatWasFound(Open{}, 1008, 1020, 1000, false, onAir));
+    EXPECT_FALSE(keepsWhatWasFound(Open{}, 960, 1020, 1000, false, quiet));
+    EXPECT_FALSE(keepsWhatWasFound(Open{}, 960, 1020, 1000, true, onAir));
+    EXPECT_FALSE(keepsWhatWasFound(Held{at(1020)}, 960, 1020, 1000, false, onAir));
     // Not so for a reply read well, for an idle not nearer by more than 2 Hz, nor for a carrier.
     Taken read = reply(1020, true);
     read.read = true;

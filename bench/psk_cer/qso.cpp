@@ -155,7 +155,9 @@ void run(Case& c, const Sources& src, unsigned seeds)
             }
             feed(rx, pos, pos < aEnd + 8000 ? aGot : pos < bStart ? quietGot : bGot);
             if (pos >= bStart && c.afc) {
+                printer.who = "click ";
                 feed(click, pos, clickGot);
+                printer.who = "";
                 if (tracing && pos % 4096 == 0)
                     std::printf("        click %7.1f Hz lvl %3d | %s\n", click.channel(0).frequency(), click.channel(0).level(), clickGot.substr(std::max<std::ptrdiff_t>(0, std::ptrdiff_t(clickGot.size()) - 30)).c_str());
             }

@@ -33,9 +33,10 @@ public:
     void block(std::uint64_t channel, const psk::RxBlockTrace& t) override
     {
         if (!t.events.empty())
-            std::printf("%6.1f s channel %llu %7.2f Hz lvl %3d %c events %.*s\n", seconds_, static_cast<unsigned long long>(channel), t.hz, t.level,
-                        t.hold, int(t.events.size()), t.events.data());
+            std::printf("%6.1f s %schannel %llu %7.2f Hz lvl %3d %c events %.*s\n", seconds_, who, static_cast<unsigned long long>(channel), t.hz,
+                        t.level, t.hold, int(t.events.size()), t.events.data());
     }
+    const char* who = ""; // whose blocks come now, when two receivers share the tracer
 
 private:
     const double& seconds_;

@@ -46,7 +46,7 @@ void RxChannel::checkSideband()
     if (sidebandVotes_ < 2)
         return;
     sidebandVotes_ = 0;
-    if (afcOn() && (!home() || (taken() && !reply()->byIdle)) && !parked()) {
+    if (afcOn() && hold::mayGoBeside(state_)) {
         note('c');
         startOn(hz + (j - 1) * kBaud / order, std::arg(l[std::size_t(j)]) / order);
         replay_ = false; // (the same signal, whose text was printed as it came)

@@ -55,6 +55,35 @@ bool keepsWhatWasFound(const State& state, double hz, double loopsHz, double set
     return std::holds_alternative<Open>(state) && !fresh && std::abs(hz - setHz) > std::abs(loopsHz - setHz) + kTheirsHz && !look.quietAt(loopsHz);
 }
 
+bool take(State& state, double hz, double setHz, bool byIdle, bool qpsk)
+{
+    // Listening for the reply, the first signal found near where the operator tuned by its idle (a
+    // station starts its over with one) is the one he waits for:
+    // it holds the channel at once, so that a neighbour calling a moment later (whose idle stands
+    // out far clearer than text) does not take it before it has been read for long. Farther away
+    // it is copied, but a signal that starts nearer takes the channel.
+    // (A QPSK reply found by its idle, placed by the last moments of it, is no more than a few
+    // tenths of a hertz off: one 30 Hz off, found 30.05 or 30.34 Hz off beside a neighbour 20 Hz
+    // beyond it, was not taken, the search went to a line between the two, and the reply was lost
+    // to its end. A carrier's line is placed no better, and one of a neighbour's envelope 30.3 Hz
+    // off would hold the channel; BPSK's idle, beside a neighbour, is placed worse.)
+    const bool listening = std::holds_alternative<Parked>(state) || std::holds_alternative<Following>(state);
+    if (!listening || std::abs(hz - setHz) > kPlaceHz + (byIdle && qpsk ? kPlacedHz : 0.0))
+        return false;
+    Taken taken;
+    taken.station.home = hz;
+    taken.byIdle = byIdle;
+    state = taken;
+    return true;
+}
+
+bool mayGoBeside(const State& state)
+{
+    if (const auto* t = std::get_if<Taken>(&state))
+        return !t->byIdle;
+    return std::holds_alternative<Open>(state) || std::holds_alternative<Following>(state);
+}
+
 Go afterSearch(const State& state, const Found& f, const Look& look)
 {
     if (nearerThanUnread(state, f.hz, f.setHz, f.byIdle))

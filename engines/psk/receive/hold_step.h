@@ -77,6 +77,14 @@ bool keepsWhatWasFound(const State& state, double hz, double loopsHz, double set
 // waits for rather than that one.
 bool nearerThanUnread(const State& state, double hz, double setHz, bool byIdle);
 
+// A signal the loops were put on (by the search or a watch): listening for the reply, one near
+// where he tuned is taken as it (the state becomes Taken, to be read afresh). Says whether it was.
+bool take(State& state, double hz, double setHz, bool byIdle, bool qpsk);
+// The loops may go from the line they follow to a stronger one beside it (they hold a sideband):
+// no station holds the channel and they do not rest where one was, or a reply taken by its
+// carrier's line holds it (one taken by its idle leaves no doubt where its carrier is).
+bool mayGoBeside(const State& state);
+
 // One block's step; copiedFor is how long (in samples) what is decoded has read as text.
 Outcome step(State& state, int& copiedFor, const Reading& r, const Look& look, int n);
 // The rest of the block for the station held once the loops have gone where the step asked

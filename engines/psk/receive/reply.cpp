@@ -139,24 +139,10 @@ void RxChannel::release()
 
 void RxChannel::takeAsReply(double hz, bool byIdle)
 {
-    // Listening for the reply, the first signal found near where the operator tuned by its idle (a
-    // station starts its over with one) is the one he waits for:
-    // it holds the channel at once, so that a neighbour calling a moment later (whose idle stands
-    // out far clearer than text) does not take it before it has been read for long. Farther away
-    // it is copied, but a signal that starts nearer takes the channel.
-    // (A QPSK reply found by its idle, placed by the last moments of it, is no more than a few
-    // tenths of a hertz off: one 30 Hz off, found 30.05 or 30.34 Hz off beside a neighbour 20 Hz
-    // beyond it, was not taken, the search went to a line between the two, and the reply was lost
-    // to its end. A carrier's line is placed no better, and one of a neighbour's envelope 30.3 Hz
-    // off would hold the channel; BPSK's idle, beside a neighbour, is placed worse.)
-    const bool qpsk = loops_.qpsk();
-    if (!listening() || std::abs(hz - setHz_) > kPlaceHz + (byIdle && qpsk ? kPlacedHz : 0.0))
+    // (The rule, which signal found is taken as the reply, is hold::take's.)
+    if (!hold::take(state_, hz, setHz_, byIdle, loops_.qpsk()))
         return;
     note(byIdle ? 'I' : 'A');
-    hold::Taken taken;
-    taken.station.home = hz;
-    taken.byIdle = byIdle;
-    state_ = taken;
     readHz_ = hz;
     // It is read afresh: the text the loops read before (a neighbour's, copied through the
     // pause) is not this signal's, and would make it hold the channel at once.

@@ -39,7 +39,9 @@
 //                           l h c              confirmed (the first since tuning clears "fresh"),
 //                                              w an idle the watch saw, n / l an idle / a carrier
 //                                              nearer where he tuned, h back to the station held,
-//                                              c from a sideband to its carrier. Open, once
+//                                              c from a sideband to its carrier (not from a
+//                                              station held, nor a reply taken by its idle, nor
+//                                              while Parked: hold::mayGoBeside). Open, once
 //                                              something was found, a signal farther from where
 //                                              he tuned moves them only while it is quiet
 //   Parked                  F       Following  and so the loops left where the station was
@@ -204,7 +206,8 @@ private:
     void stationBack(double hz); // Parked: the station held found again at hz, where it was, on the air
     void release();      // any: the station held went quiet, or we sent our over: listen for the reply
     void follow();       // Parked: the loops moved to a signal found in the pause
-    // (and takeAsReply below: Parked, Following: the signal nearest where he tuned is the reply)
+    // (and takeAsReply below: Parked, Following: the signal nearest where he tuned is the reply,
+    // by hold::take)
     void forgetSignal(); // (the part of tuning and releasing that forgets what was read)
     // The reply (reply.cpp): the station held going quiet, and the signal nearest where the
     // operator tuned.

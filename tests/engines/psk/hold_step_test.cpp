@@ -198,3 +198,31 @@ TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
     EXPECT_FALSE(nearerThanUnread(reply(1020, true), 1018.5, 1000, true));
     EXPECT_FALSE(nearerThanUnread(reply(1020, true), 1008, 1000, false));
 }
+
+TEST(HoldStep, WhatIsTakenAsTheReply)
+{
+    // He tuned 1000 Hz: each row a state and a signal the loops were put on, and whether it is
+    // taken as the reply; and whether the loops may go from it to a stronger line beside.
+    struct Case {
+        const char* what;
+        State state;
+        double hz;
+        bool byIdle, qpsk;
+        bool taken, mayGoBeside;
+    } cases[] = {
+        {"listening, an idle 30 Hz off", Parked{1000}, 1030, true, false, true, false},
+        {"listening, a carrier 30.3 Hz off: an envelope's line as likely", Following{1000}, 1030.3, false, true, false, true},
+        {"listening, a QPSK idle placed 30.3 Hz off", Following{1000}, 1030.3, true, true, true, true},
+        {"... 31 Hz off", Parked{1000}, 1031, true, true, false, false},
+        {"a reply held by its carrier's line", reply(1010, false), 1012, false, false, false, true},
+        {"nothing held since tuning", Open{}, 1010, true, false, false, true},
+        {"a station held", Held{at(1010)}, 1012, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        State s = c.state;
+        EXPECT_EQ(mayGoBeside(s), c.mayGoBeside) << c.what;
+        EXPECT_EQ(take(s, c.hz, 1000, c.byIdle, c.qpsk), c.taken) << c.what;
+        const auto* t = std::get_if<Taken>(&s);
+        EXPECT_EQ(t && t->station.home == c.hz && t->byIdle == c.byIdle && !t->read, c.taken) << c.what;
+    }
+}

@@ -301,16 +301,21 @@ bool Survey::idleImage(double hz, double strength) const
     // the other is noise, or that signal's faint third-order product: an idle a symbol rate away
     // whose weaker tone is far stronger than the weaker here is the one these tones belong to.
     // (Two stations a symbol rate apart share a tone, and each has its other one as strong.)
+    // And an idle with one a symbol rate either side, each with both its tones, is made of one
+    // tone of each: two stations idling two symbol rates apart put one between them, and the
+    // loops went there from the reply.
     double h = 0, p = 0, own = 0, ownWeaker = 0;
     idleSearch(hz - kOwnIdleHz, hz + kOwnIdleHz, h, p, own, ownWeaker);
     const double weakerTone = own * ownWeaker / (1 + ownWeaker);
+    int between = 0;
     for (double side : {-kBaud, kBaud}) {
         double s = 0, w = 0;
         idleSearch(hz + side - 1, hz + side + 1, h, p, s, w);
         if (s > kImage * strength || (w >= kImageBalance && s * w / (1 + w) > kImageTone * weakerTone))
             return true;
+        between += s >= kFaintIdle && w >= kImageBalance;
     }
-    return false;
+    return between == 2;
 }
 
 bool Survey::image(double hz, int order, double followed) const

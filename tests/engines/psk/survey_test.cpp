@@ -108,7 +108,8 @@ TEST(Survey, WhoseIdle)
     // An idle found that is another signal's: inText, a pair of lines of a strong carrier's text
     // (in the body of its spectrum, or beside it with next to no line of its own: an idle as
     // strong as the carrier 12 Hz from it has too little in the second order, and is taken for
-    // text); idleImage, the image of a stronger idle a symbol rate away (whose tone it shares).
+    // text); idleImage, the image of a stronger idle a symbol rate away (whose tone it shares), or
+    // the pair of tones between two idles two symbol rates apart.
     enum Test { InText, Image };
     struct Case {
         const char* what;
@@ -125,6 +126,10 @@ TEST(Survey, WhoseIdle)
         {"a symbol rate from the carrier", {{Signal::Carrier, 1010}}, InText, 1010 + kBaud, {1010, 100}, false},
         {"a symbol rate from a stronger idle", {{Signal::Idle, 1000}}, Image, 1000 + kBaud, {}, true},
         {"the idle itself", {{Signal::Idle, 1000}}, Image, 1000, {}, false},
+        {"between two weak idles two symbol rates apart, one's outer tone fading",
+         {{Signal::Carrier, 985 - kBaud / 2, 0.021}, {Signal::Carrier, 985 + kBaud / 2, 0.03}, {Signal::Carrier, 985 + 1.5 * kBaud, 0.042}, {Signal::Carrier, 985 + 2.5 * kBaud, 0.042}},
+         Image, 985 + kBaud, {}, true},
+        {"an idle as strong a symbol rate away", {{Signal::Idle, 985}, {Signal::Idle, 985 + kBaud}}, Image, 985, {}, false},
     };
     for (const Case& c : cases) {
         const SearchBuffer b = buffer(c.signals);

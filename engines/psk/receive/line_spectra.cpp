@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -101,6 +102,16 @@ void magnitudes(const cplx* band, double* magnitude, int i, int n)
 #endif
     for (; i < n; ++i)
         magnitude[i] = std::sqrt(band[i].real() * band[i].real() + band[i].imag() * band[i].imag());
+}
+
+// The power of the bins from..to added to their average with the weight given (first: the
+// average is that power).
+PSK_WIDE_VECTORS void average(const cplx* spec, double* mean, int from, int to, bool first, double weight)
+{
+    for (int k = from; k < to; ++k) {
+        const double e = spec[k].real() * spec[k].real() + spec[k].imag() * spec[k].imag(); // (as std::norm)
+        mean[k] = first ? e : mean[k] + weight * (e - mean[k]);
+    }
 }
 
 // Each sample's direction: the sample over its magnitude (none where it has no magnitude).
@@ -216,6 +227,12 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
         }
         if (best < 0)
             return;
+        // The band that holds the signal in its middle passes it best: the strongest line in
+        // power decides between bands (a band that holds the signal near its edge has less
+        // noise too, so the ratio would favour it).
+        double lines = top + power[std::size_t((best + side) % n)] + power[std::size_t((best - side + n) % n)];
+        if (found.any && lines <= found.lines)
+            return;
         // The symbol-rate envelope adds weaker lines 31.25 Hz either side of the strongest;
         // they count towards its strength, against the noise of the bins around them.
         double noise = 0;
@@ -223,12 +240,6 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
             noise += power[std::size_t((best + d + n) % n)];
         noise /= double(around.size());
         if (noise <= 0)
-            return;
-        // The band that holds the signal in its middle passes it best: the strongest line in
-        // power decides between bands (a band that holds the signal near its edge has less
-        // noise too, so the ratio would favour it).
-        double lines = top + power[std::size_t((best + side) % n)] + power[std::size_t((best - side + n) % n)];
-        if (found.any && lines <= found.lines)
             return;
         found.any = true;
         found.lines = lines;
@@ -292,14 +303,10 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
         if (slow.size() != std::size_t(n))
             slow.assign(std::size_t(n), 0.0);
         const double slowWeight = std::max(1.0 / (slowBlocks + 1), kSlowAverage);
-        for (int k = 0; k < n; k = k == read ? n - read : k + 1) {
-            const double e = std::norm(spec[std::size_t(k)]);
-            double& p = power[std::size_t(k)];
-            p = averaged == 0 ? e : p + kSearchAverage * (e - p);
-            if (watch)
-                continue;
-            double& q = slow[std::size_t(k)];
-            q = slowBlocks == 0 ? e : q + slowWeight * (e - q);
+        for (const auto& [from, to] : {std::pair(0, read + 1), std::pair(n - read, n)}) {
+            average(spec.data(), power.data(), from, to, averaged == 0, kSearchAverage);
+            if (!watch)
+                average(spec.data(), slow.data(), from, to, slowBlocks == 0, slowWeight);
         }
         peak(power, centre, fast);
         if (place)

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "engines/psk/dsp/dsp.h"
+
 namespace psk {
 namespace {
 
@@ -18,6 +20,54 @@ constexpr std::array<double, BpskFadingDetector::kSide> kWeights = {0.17, 0.14, 
 // On a steady signal the decoder without a loop fits a little worse (the neighbours' noise);
 // over a fading path clearly better (0.08 on the moderate path, 0.25 on the poor one).
 constexpr double kFadeMargin = 0.04;
+
+constexpr int kHalf = 1 << BpskFadingDetector::kSide;            // the choices of one side's signs
+constexpr int kStates = 1 << (2 * BpskFadingDetector::kSide);    // the detector's states
+
+// The carriers one side's neighbours give, for every choice of their signs, by part.
+struct Parts {
+    std::array<double, kHalf> newerRe, newerIm, olderRe, olderIm;
+};
+
+// The transitions' metrics, by the whole window's signs (bit i: the symbol i ago, 1 negative):
+// the survivor's score (the signs but the oldest) less the norm of the symbol measured (its
+// sign the middle bit) less the carrier, the newer side's (the low bits) and the older's (the
+// bits above the middle) added, each part as std::complex works it out.
+PSK_WIDE_VECTORS void transitions(const double* score, const Parts& parts, std::complex<double> middle, double* metric)
+{
+    for (int older = 0; older < kStates / kHalf; ++older)
+        for (int negative = 0; negative < 2; ++negative) {
+            const double selfRe = negative ? -middle.real() : middle.real(), selfIm = negative ? -middle.imag() : middle.imag();
+            const int first = (2 * older + negative) * kHalf; // the signs of the first of these
+            double from[kHalf];
+            for (int m = 0; m < kHalf; ++m)
+                from[m] = score[(first + m) >> 1];
+            for (int m = 0; m < kHalf; ++m) {
+                const double re = selfRe - (parts.newerRe[std::size_t(m)] + parts.olderRe[std::size_t(older)]);
+                const double im = selfIm - (parts.newerIm[std::size_t(m)] + parts.olderIm[std::size_t(older)]);
+                metric[first + m] = from[m] - (re * re + im * im);
+            }
+        }
+}
+
+// Into each state the better of the two transitions that lead to it (the one from the lower
+// state where they are as good, as if the transitions were tried from the lowest state up):
+// its metric and path. The two: the signs to and to + kStates, from the states to / 2 and
+// to / 2 + kStates / 2.
+PSK_WIDE_VECTORS void survivors(const double* metric, const std::uint64_t* path, double* next, std::uint64_t* nextPath)
+{
+    constexpr double kNone = -std::numeric_limits<double>::infinity();
+    for (int to = 0; to < kStates; ++to) {
+        const double low = metric[to], high = metric[to + kStates];
+        const bool takeLow = low > kNone;
+        const double first = takeLow ? low : kNone;
+        const bool takeHigh = high > first;
+        next[to] = takeHigh ? high : first;
+        const std::uint64_t sign = std::uint64_t(to & 1);
+        const std::uint64_t fromLow = (path[to >> 1] << 1) | sign, fromHigh = (path[(to >> 1) + kStates / 2] << 1) | sign;
+        nextPath[to] = takeHigh ? fromHigh : takeLow ? fromLow : 0;
+    }
+}
 
 } // namespace
 
@@ -91,23 +141,21 @@ int BpskFadingDetector::push(std::complex<double> y)
             older[std::size_t(m)] += (((m >> i) & 1) ? -kWeights[std::size_t(i)] : kWeights[std::size_t(i)]) * window_[std::size_t(kSide - 1 - i)];
         }
     const cplx middle = window_[std::size_t(kSide)];
-    constexpr double kNone = -std::numeric_limits<double>::infinity();
-    std::array<double, kStates> next;
-    next.fill(kNone);
-    std::array<std::uint64_t, kStates> nextPath{};
-    for (unsigned from = 0; from < unsigned(kStates); ++from) {
-        for (unsigned sign = 0; sign < 2; ++sign) {
-            const unsigned signs = (from << 1) | sign; // the whole window's
-            const cplx self = ((signs >> kSide) & 1u) ? -middle : middle;
-            const cplx carrier = newer[signs & (kHalf - 1)] + older[signs >> (kSide + 1)];
-            const double m = score_[from] - std::norm(self - carrier);
-            const unsigned to = signs & unsigned(kStates - 1);
-            if (m > next[to]) {
-                next[to] = m;
-                nextPath[to] = (path_[from] << 1) | sign;
-            }
-        }
+    // Each survivor's score less the distance of the symbol measured, with its sign, from the
+    // carrier the neighbours give, for every choice of the whole window's signs (from << 1 | sign);
+    // of the two that lead to a state, the better (the one from the lower state where they are as good).
+    Parts parts;
+    for (int m = 0; m < kHalf; ++m) {
+        parts.newerRe[std::size_t(m)] = newer[std::size_t(m)].real();
+        parts.newerIm[std::size_t(m)] = newer[std::size_t(m)].imag();
+        parts.olderRe[std::size_t(m)] = older[std::size_t(m)].real();
+        parts.olderIm[std::size_t(m)] = older[std::size_t(m)].imag();
     }
+    std::array<double, 2 * kStates> metric;
+    transitions(score_.data(), parts, middle, metric.data());
+    std::array<double, kStates> next;
+    std::array<std::uint64_t, kStates> nextPath;
+    survivors(metric.data(), path_.data(), next.data(), nextPath.data());
     int best = 0;
     for (int s = 1; s < kStates; ++s)
         if (next[std::size_t(s)] > next[std::size_t(best)])

@@ -100,7 +100,8 @@ TEST(FadingDecoders, QpskCopiesWhateverTheCarrierDoesBetweenSymbols)
             // What the survivors agree on of the bits still held (all but the newest few).
             for (int k = ViterbiDecoder::kDelay; k-- > 0 && d.pendingBit(k) >= 0;)
                 got.push_back(d.pendingBit(k));
-            ASSERT_GE(got.size(), sent.size() - 8) << c.name;
+            // (The survivors with loops of their own part on the newest few for longer.)
+            ASSERT_GE(got.size(), sent.size() - (loops ? 16 : 8)) << c.name;
             EXPECT_EQ(got, std::vector<int>(sent.begin(), sent.begin() + long(got.size()))) << c.name << (inverted ? ", inverted" : "") << (loops ? ", loops" : "");
         }
 }

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+#include "engines/psk/dsp/dsp.h"
 
 namespace psk {
 namespace {
@@ -16,15 +22,59 @@ inline int dibitFor(unsigned state, int bit)
     return int(g0 << 1 | g1);
 }
 
-// e^(i a) for the small angles the carrier loops move by (|a| <= 1): a few terms of the series,
-// then set back to unit length, which is cheaper than the sine and cosine.
-inline std::complex<double> turn(double a)
+// The survivors' loops, a step for every state at once: each state's carrier (by part) and
+// frequency, and the error of the branch into it, in; the carrier turned and the frequency
+// corrected, out. The turn, e^(i a) for the small angles the loops move by (|a| <= 1), is a few
+// terms of the series set back to unit length, which is cheaper than the sine and cosine (the
+// roots a pair at a time where the processor takes two at once, each rounded as alone); the
+// product as std::complex forms it.
+constexpr std::size_t kSteered = 64;
+struct Steering {
+    std::array<double, kSteered> error, freq, carrierRe, carrierIm;
+};
+
+PSK_WIDE_VECTORS void steer(Steering& s, double alpha, double beta, double maxFreq)
 {
-    const double a2 = a * a;
-    const double c = 1 - a2 / 2 * (1 - a2 / 12 * (1 - a2 / 30 * (1 - a2 / 56)));
-    const double s = a * (1 - a2 / 6 * (1 - a2 / 20 * (1 - a2 / 42 * (1 - a2 / 72))));
-    const double n = 1 / std::sqrt(c * c + s * s);
-    return {c * n, s * n};
+    std::array<double, kSteered> cosine, sine, length;
+    // (Four at a time; each within its bounds as std::clamp puts it.)
+    const Four one = {1, 1, 1, 1}, most = {maxFreq, maxFreq, maxFreq, maxFreq};
+    for (std::size_t t = 0; t < kSteered; t += 4) {
+        Four error, freq;
+        std::memcpy(&error, &s.error[t], sizeof error);
+        std::memcpy(&freq, &s.freq[t], sizeof freq);
+        const Four err = error < -1.0 ? -one : 1.0 < error ? one : error;
+        const Four a = alpha * err + freq;
+        const Four a2 = a * a;
+        const Four c = 1 - a2 / 2 * (1 - a2 / 12 * (1 - a2 / 30 * (1 - a2 / 56)));
+        const Four sn = a * (1 - a2 / 6 * (1 - a2 / 20 * (1 - a2 / 42 * (1 - a2 / 72))));
+        const Four lengthSquared = c * c + sn * sn;
+        const Four moved = freq + beta * err;
+        const Four corrected = moved < -maxFreq ? -most : maxFreq < moved ? most : moved;
+        std::memcpy(&cosine[t], &c, sizeof c);
+        std::memcpy(&sine[t], &sn, sizeof sn);
+        std::memcpy(&length[t], &lengthSquared, sizeof lengthSquared);
+        std::memcpy(&s.freq[t], &corrected, sizeof corrected);
+    }
+    std::size_t t = 0;
+#if defined(__SSE2__)
+    for (; t + 2 <= kSteered; t += 2)
+        _mm_storeu_pd(&length[t], _mm_sqrt_pd(_mm_loadu_pd(&length[t])));
+#endif
+    for (; t < kSteered; ++t)
+        length[t] = std::sqrt(length[t]);
+    for (std::size_t u = 0; u < kSteered; u += 4) {
+        Four root, c, sn, cr, ci;
+        std::memcpy(&root, &length[u], sizeof root);
+        std::memcpy(&c, &cosine[u], sizeof c);
+        std::memcpy(&sn, &sine[u], sizeof sn);
+        std::memcpy(&cr, &s.carrierRe[u], sizeof cr);
+        std::memcpy(&ci, &s.carrierIm[u], sizeof ci);
+        const Four n = 1 / root;
+        const Four tr = c * n, ti = sn * n;
+        const Four re = cr * tr - ci * ti, im = cr * ti + ci * tr;
+        std::memcpy(&s.carrierRe[u], &re, sizeof re);
+        std::memcpy(&s.carrierIm[u], &im, sizeof im);
+    }
 }
 
 } // namespace
@@ -116,73 +166,89 @@ int ViterbiDecoder::pushSymbol(std::complex<double> c, bool inverted)
     // Per-survivor carrier tracking: every state keeps the carrier phase and frequency that
     // its own path implies, corrected with its own (error-free along the right path) symbol
     // decisions, so the estimate needs no delayed or guessed decisions.
-    struct Branch {
-        unsigned to;    // the state it leads to
-        unsigned turns; // the new absolute phase, quarter turns
-    };
-    static const auto kBranches = [] {
-        // [coder state][phase][inverted][bit]
-        std::array<std::array<std::array<std::array<Branch, 2>, 2>, 4>, 16> t{};
-        for (unsigned s = 0; s < 16; ++s)
-            for (unsigned phase = 0; phase < 4; ++phase)
-                for (int inv = 0; inv < 2; ++inv)
-                    for (int bit = 0; bit < 2; ++bit) {
-                        int q = qpskPhaseChange(dibitFor(s, bit));
-                        unsigned turns = (phase + unsigned(inv ? 4 - q : q)) & 3;
-                        t[s][phase][std::size_t(inv)][std::size_t(bit)] = {(((s << 1) | unsigned(bit)) & 0xF) * 4 + turns, turns};
-                    }
+    // Two branches lead to each state (coder state and absolute phase), one from a coder state
+    // below 8 and one from the same state with its oldest bit set, with the bit the new state's
+    // newest and the phase the new one less the change the dibit makes: [inverted][state][which].
+    static const auto kInto = [] {
+        std::array<std::array<std::array<unsigned, 2>, kStates>, 2> t{};
+        for (int inv = 0; inv < 2; ++inv)
+            for (unsigned to = 0; to < unsigned(kStates); ++to) {
+                const unsigned coder = to / 4, turns = to % 4;
+                const int bit = int(coder & 1);
+                for (unsigned which = 0; which < 2; ++which) {
+                    const unsigned s = (coder >> 1) | (which << 3);
+                    const int q = qpskPhaseChange(dibitFor(s, bit));
+                    const unsigned phase = (turns + 4 - unsigned(inv ? 4 - q : q)) & 3;
+                    t[std::size_t(inv)][to][which] = s * 4 + phase;
+                }
+            }
         return t;
     }();
     constexpr double kNone = -std::numeric_limits<double>::infinity();
-    std::array<double, kStates> next;
-    std::array<unsigned, kStates> from{};
-    std::array<double, kStates> error{};
-    next.fill(kNone);
-    for (unsigned s = 0; s < 16; ++s) {
-        for (unsigned phase = 0; phase < 4; ++phase) {
-            const unsigned f = s * 4 + phase;
-            if (score_[f] == kNone)
-                continue;
-            // The symbol turned back by the survivor's carrier phase, less the previous
-            // symbol's share (the previous symbol is this state's phase).
-            const double cs = carrier_[f].real(), sn = carrier_[f].imag();
-            double re = c.real() * cs + c.imag() * sn, im = c.imag() * cs - c.real() * sn;
-            switch (phase) {
-            case 0: re -= isi_; break;
-            case 1: im -= isi_; break;
-            case 2: re += isi_; break;
-            default: im += isi_; break;
-            }
-            for (int bit = 0; bit < 2; ++bit) {
-                const Branch& b = kBranches[s][phase][inverted ? 1 : 0][std::size_t(bit)];
-                // Against the new symbol: a quarter-turn rotation of (re, im).
-                double er, ei;
-                switch (b.turns) {
-                case 0: er = re; ei = im; break;
-                case 1: er = im; ei = -re; break;
-                case 2: er = -re; ei = -im; break;
-                default: er = -im; ei = re; break;
-                }
-                const double m = score_[f] + er;
-                if (m > next[b.to]) {
-                    next[b.to] = m;
-                    from[b.to] = f;
-                    error[b.to] = ei;
-                }
-            }
+    // The symbol turned back by each survivor's carrier phase, less the previous symbol's share
+    // (the previous symbol is the state's phase).
+    std::array<double, kStates> symRe, symIm;
+    for (unsigned f = 0; f < unsigned(kStates); ++f) {
+        const double cs = carrier_[f].real(), sn = carrier_[f].imag();
+        double re = c.real() * cs + c.imag() * sn, im = c.imag() * cs - c.real() * sn;
+        switch (f % 4) {
+        case 0: re -= isi_; break;
+        case 1: im -= isi_; break;
+        case 2: re += isi_; break;
+        default: im += isi_; break;
         }
+        symRe[f] = re;
+        symIm[f] = im;
     }
+    // Into each state the better of its two branches (the one from the lower state where they are
+    // as good), a survivor's score plus the symbol against the new phase: a quarter-turn rotation
+    // of (re, im) by it.
+    std::array<double, kStates> next;
+    std::array<unsigned, kStates> from;
+    std::array<double, kStates> error;
+    for (unsigned to = 0; to < unsigned(kStates); ++to) {
+        const auto& into = kInto[inverted ? 1 : 0][to];
+        double m[2], e[2];
+        for (int which = 0; which < 2; ++which) {
+            const unsigned f = into[std::size_t(which)];
+            const double re = symRe[f], im = symIm[f];
+            double er, ei;
+            switch (to % 4) {
+            case 0: er = re; ei = im; break;
+            case 1: er = im; ei = -re; break;
+            case 2: er = -re; ei = -im; break;
+            default: er = -im; ei = re; break;
+            }
+            m[which] = score_[f] == kNone ? kNone : score_[f] + er;
+            e[which] = ei;
+        }
+        const bool low = m[0] > kNone, high = m[1] > (low ? m[0] : kNone);
+        next[to] = high ? m[1] : low ? m[0] : kNone;
+        from[to] = high ? into[1] : into[0];
+        error[to] = high ? e[1] : e[0];
+    }
+    // Each survivor's carrier turned on by its loop, and its frequency corrected, by the error of
+    // the branch into it (within one); worked out for every state at once, and dropped where no
+    // branch leads.
     std::array<std::uint64_t, kStates> nextPath{};
     std::array<std::complex<double>, kStates> nextCarrier{};
     std::array<double, kStates> nextFreq{};
+    static_assert(std::size_t(kStates) == kSteered);
+    Steering steering;
+    for (unsigned t = 0; t < unsigned(kStates); ++t) {
+        const unsigned f = from[t];
+        steering.error[t] = error[t];
+        steering.freq[t] = freq_[f];
+        steering.carrierRe[t] = carrier_[f].real();
+        steering.carrierIm[t] = carrier_[f].imag();
+    }
+    steer(steering, loopAlpha_, loopBeta_, kMaxFreq);
     for (unsigned t = 0; t < unsigned(kStates); ++t) {
         if (next[t] == kNone)
             continue;
-        const unsigned f = from[t];
-        nextPath[t] = (path_[f] << 1) | ((t >> 2) & 1u);
-        const double err = std::clamp(error[t], -1.0, 1.0);
-        nextCarrier[t] = carrier_[f] * turn(loopAlpha_ * err + freq_[f]);
-        nextFreq[t] = std::clamp(freq_[f] + loopBeta_ * err, -kMaxFreq, kMaxFreq);
+        nextPath[t] = (path_[from[t]] << 1) | ((t >> 2) & 1u);
+        nextCarrier[t] = {steering.carrierRe[t], steering.carrierIm[t]};
+        nextFreq[t] = steering.freq[t];
     }
     score_ = next;
     path_ = nextPath;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace psk {
@@ -51,9 +52,19 @@ public:
                     w *= wl;
                 }
             }
+            cosines_.resize(2 * n);
+            sines_.resize(2 * n);
+            for (std::size_t k = 0; k < n; ++k) {
+                cosines_[2 * k] = cosines_[2 * k + 1] = twiddles_[k].real();
+                sines_[2 * k] = sines_[2 * k + 1] = twiddles_[k].imag();
+            }
         }
         return twiddles_.data();
     }
+    // The same twiddles' parts apart, each twice over (for two butterflies side by side): the
+    // k-th twiddle's at 2k and 2k + 1. (Worked out with the twiddles, for as many.)
+    const double* cosines() const { return cosines_.data(); }
+    const double* sines() const { return sines_.data(); }
     const std::vector<std::size_t>& swaps(std::size_t n)
     {
         int bits = 0;
@@ -77,6 +88,7 @@ public:
 
 private:
     std::vector<cplx> twiddles_;
+    std::vector<double> cosines_, sines_;
     std::array<std::vector<std::size_t>, 64> swaps_;
 };
 
@@ -89,6 +101,73 @@ inline void butterfly(double& ar, double& ai, double& br, double& bi, double tr,
     ai = ui + vi;
     br = ur - vr;
     bi = ui - vi;
+}
+
+// The same for two butterflies side by side, a and b each two numbers (real, imaginary, real,
+// imaginary), their twiddles' real parts in re and imaginary parts in im (each twice over): each
+// part worked out as butterfly() works it out (a part negated and added is the part subtracted;
+// a sum's terms swapped, the same sum).
+inline void butterflies(Four& a, Four& b, const Four& re, const Four& im)
+{
+    const Four sign = {-1, 1, -1, 1};
+    const Four v = b * re + sign * (__builtin_shufflevector(b, b, 1, 0, 3, 2) * im);
+    const Four u = a;
+    a = u + v;
+    b = u - v;
+}
+
+// The first two stages, four points at a time in registers: the first's two butterflies side by
+// side, then the second's. (cosines and sines: the twiddles' parts, each twice over.)
+PSK_WIDE_VECTORS void firstStages(double* d, std::size_t n, const double* cosines, const double* sines)
+{
+    const Four re1 = {cosines[2], cosines[2], cosines[2], cosines[2]}, im1 = {sines[2], sines[2], sines[2], sines[2]};
+    Four re23, im23;
+    std::memcpy(&re23, cosines + 4, sizeof re23);
+    std::memcpy(&im23, sines + 4, sizeof im23);
+    for (std::size_t i = 0; i < 2 * n; i += 8) {
+        Four low, high;
+        std::memcpy(&low, d + i, sizeof low);       // points 0 and 1
+        std::memcpy(&high, d + i + 4, sizeof high); // 2 and 3
+        Four a = __builtin_shufflevector(low, high, 0, 1, 4, 5), b = __builtin_shufflevector(low, high, 2, 3, 6, 7);
+        butterflies(a, b, re1, im1); // 0 with 1, 2 with 3
+        low = __builtin_shufflevector(a, b, 0, 1, 4, 5);
+        high = __builtin_shufflevector(a, b, 2, 3, 6, 7);
+        butterflies(low, high, re23, im23); // 0 with 2, 1 with 3
+        std::memcpy(d + i, &low, sizeof low);
+        std::memcpy(d + i + 4, &high, sizeof high);
+    }
+}
+
+// Two stages at once, those of half and of twice half (each butterfly as the stage by itself does
+// it): the four numbers two butterflies of the one and two of the other join, in registers,
+// two such fours side by side.
+PSK_WIDE_VECTORS void twoStages(double* d, std::size_t n, std::size_t half, const double* cosines, const double* sines)
+{
+    for (std::size_t g = 0; g < 2 * n; g += 8 * half) {
+        double* x = d + g;
+        for (std::size_t k = 0; k < 2 * half; k += 4) {
+            Four x0, x1, x2, x3, re, im;
+            std::memcpy(&x0, x + k, sizeof x0);
+            std::memcpy(&x1, x + 2 * half + k, sizeof x1);
+            std::memcpy(&x2, x + 4 * half + k, sizeof x2);
+            std::memcpy(&x3, x + 6 * half + k, sizeof x3);
+            // (The twiddles half + k / 2 on, then 2 half + k / 2 and 3 half + k / 2.)
+            std::memcpy(&re, cosines + 2 * half + k, sizeof re);
+            std::memcpy(&im, sines + 2 * half + k, sizeof im);
+            butterflies(x0, x1, re, im);
+            butterflies(x2, x3, re, im);
+            std::memcpy(&re, cosines + 4 * half + k, sizeof re);
+            std::memcpy(&im, sines + 4 * half + k, sizeof im);
+            butterflies(x0, x2, re, im);
+            std::memcpy(&re, cosines + 6 * half + k, sizeof re);
+            std::memcpy(&im, sines + 6 * half + k, sizeof im);
+            butterflies(x1, x3, re, im);
+            std::memcpy(x + k, &x0, sizeof x0);
+            std::memcpy(x + 2 * half + k, &x1, sizeof x1);
+            std::memcpy(x + 4 * half + k, &x2, sizeof x2);
+            std::memcpy(x + 6 * half + k, &x3, sizeof x3);
+        }
+    }
 }
 
 } // namespace
@@ -108,15 +187,13 @@ PSK_WIDE_VECTORS void fft(std::vector<cplx>& a)
         butterfly(d[0], d[1], d[2], d[3], tw[1].real(), tw[1].imag());
         return;
     }
-    // The first two stages four points at a time, in registers; then stage by stage.
-    for (std::size_t i = 0; i < 2 * n; i += 8) {
-        double* p = d + i;
-        butterfly(p[0], p[1], p[2], p[3], tw[1].real(), tw[1].imag());
-        butterfly(p[4], p[5], p[6], p[7], tw[1].real(), tw[1].imag());
-        butterfly(p[0], p[1], p[4], p[5], tw[2].real(), tw[2].imag());
-        butterfly(p[2], p[3], p[6], p[7], tw[3].real(), tw[3].imag());
-    }
-    for (std::size_t half = 4; half < n; half <<= 1) {
+    // The first two stages four points at a time; then two stages at a time while there are two
+    // left, and the last by itself.
+    firstStages(d, n, tables.cosines(), tables.sines());
+    std::size_t half = 4;
+    for (; 2 * half < n; half <<= 2)
+        twoStages(d, n, half, tables.cosines(), tables.sines());
+    for (; half < n; half <<= 1) {
         const cplx* t = tw + half;
         for (std::size_t i = 0; i < 2 * n; i += 4 * half) {
             double* p = d + i;

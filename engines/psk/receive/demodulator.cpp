@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace psk {
 using namespace tuning;
 
-Demodulator::Demodulator() : decimTaps_(lowPass(kDecimTaps, kDecimCutoffHz, kSampleRate)), decimBuf_(2 * kDecimTaps)
+Demodulator::Demodulator() : decimTaps_(lowPass(kDecimTaps, kDecimCutoffHz, kSampleRate))
 {
+    // A sample p after the last output is the (p + 1)th of the kDecimation before the next: its
+    // tap in the output m after that lies a decimation step nearer the start of the span.
+    for (int p = 0; p < kDecimation; ++p)
+        for (int m = 0; m < kDecimSums; ++m)
+            decimTapsAt_[std::size_t(p)][std::size_t(m)] = decimTaps_[std::size_t(kDecimTaps - kDecimation + p - kDecimation * m)];
     // Matched filter: the raised-cosine pulse of the mode, two symbols long.
     double sum = 0;
     for (int i = 0; i < int(mfTaps_.size()); ++i) {
@@ -18,6 +24,8 @@ Demodulator::Demodulator() : decimTaps_(lowPass(kDecimTaps, kDecimCutoffHz, kSam
     }
     for (double& v : mfTaps_)
         v /= sum;
+    for (int i = 0; i < 2 * kMfSums; ++i)
+        mfTapsBack_[std::size_t(i)] = mfTaps_[std::size_t(kMfSums - 1 - i % kMfSums)];
     // The matched filter leaves a sixth of each neighbouring symbol in every sample (the
     // pulse's autocorrelation one symbol away). A five-tap zero-forcing equaliser at symbol
     // spacing takes it out: solve sum_j e_j h_(i-j) = delta_i with h = (1/6, 1, 1/6).
@@ -126,26 +134,71 @@ void Demodulator::vectors(std::int32_t out[16]) const
     }
 }
 
+namespace {
+
+// n samples mixed by the oscillator, each adding its part to the decimating filter's sums
+// in the making (the taps of the first at taps, of each after it a row further on).
+// (The sums side by side, kept in registers while the samples come.)
+PSK_WIDE_VECTORS void decimate(const float* samples, int n, Nco& nco, const double* taps, double* sums)
+{
+    constexpr int kSums = kDecimTaps / kDecimation;
+    static_assert(kSums == 8);
+    Four re0, re1, im0, im1;
+    std::memcpy(&re0, sums, sizeof re0);
+    std::memcpy(&re1, sums + 4, sizeof re1);
+    std::memcpy(&im0, sums + kSums, sizeof im0);
+    std::memcpy(&im1, sums + kSums + 4, sizeof im1);
+    Nco oscillator = nco;
+    for (int i = 0; i < n; ++i, taps += kSums) {
+        const cplx c = double(samples[i]) * oscillator.next();
+        Four t0, t1;
+        std::memcpy(&t0, taps, sizeof t0);
+        std::memcpy(&t1, taps + 4, sizeof t1);
+        re0 += t0 * c.real();
+        re1 += t1 * c.real();
+        im0 += t0 * c.imag();
+        im1 += t1 * c.imag();
+    }
+    nco = oscillator;
+    std::memcpy(sums, &re0, sizeof re0);
+    std::memcpy(sums + 4, &re1, sizeof re1);
+    std::memcpy(sums + kSums, &im0, sizeof im0);
+    std::memcpy(sums + kSums + 4, &im1, sizeof im1);
+}
+
+// z times each tap, added to the matched filter's sums in the making.
+PSK_WIDE_VECTORS void addTimesTaps(cplx z, const double* taps, double* sums)
+{
+    constexpr int kSums = 2 * kDecimatedPerSymbol;
+    const double re = z.real(), im = z.imag();
+    for (int m = 0; m < kSums; ++m) {
+        sums[m] += taps[m] * re;
+        sums[kSums + m] += taps[m] * im;
+    }
+}
+
+} // namespace
+
 void Demodulator::run(const float* samples, int n, RxOutput& out, LoopsControl& control)
 {
-    const int taps = kDecimTaps;
-    for (int i = 0; i < n; ++i) {
-        cplx c = double(samples[i]) * nco_.next();
-        decimBuf_[decimPos_] = c;
-        decimBuf_[decimPos_ + taps] = c;
-        if (++decimPos_ == taps)
-            decimPos_ = 0;
-        if (++decimPhase_ < kDecimation)
+    for (int i = 0; i < n;) {
+        // The samples up to the next output (the oscillator, which a symbol may retune, is the
+        // same for all of them).
+        const int part = std::min(n - i, kDecimation - decimPhase_);
+        decimate(samples + i, part, nco_, decimTapsAt_[std::size_t(decimPhase_)].data(), decimSums_.data());
+        i += part;
+        decimPhase_ += part;
+        if (decimPhase_ < kDecimation)
             continue;
         decimPhase_ = 0;
-        // decimBuf_[decimPos_ .. decimPos_ + taps) holds the history, oldest first.
-        const cplx* h = &decimBuf_[decimPos_];
-        double re = 0, im = 0;
-        for (int k = 0; k < taps; ++k) {
-            re += decimTaps_[k] * h[k].real();
-            im += decimTaps_[k] * h[k].imag();
+        const cplx z(decimSums_[0], decimSums_[kDecimSums]);
+        // The next output due is the one after; a new one begins, nought so far.
+        for (int half = 0; half < 2; ++half) {
+            double* sums = &decimSums_[std::size_t(half * kDecimSums)];
+            std::copy(sums + 1, sums + kDecimSums, sums);
+            sums[kDecimSums - 1] = 0;
         }
-        decimated(cplx(re, im), out, control);
+        decimated(z, out, control);
     }
 }
 
@@ -155,18 +208,11 @@ void Demodulator::decimated(cplx z, RxOutput& out, LoopsControl& control)
     imdPos_ = (imdPos_ + 1) % int(imdBuf_.size());
     control.decimated(z);
 
-    const int len = int(mfTaps_.size());
-    mfBuf_[mfPos_] = z;
-    mfBuf_[mfPos_ + len] = z;
-    if (++mfPos_ == len)
-        mfPos_ = 0;
-    const cplx* h = &mfBuf_[mfPos_];
-    double re = 0, im = 0;
-    for (int k = 0; k < len; ++k) {
-        re += mfTaps_[k] * h[k].real();
-        im += mfTaps_[k] * h[k].imag();
-    }
-    cplx y(re, im);
+    // (The output due now has come to its last tap; the one in the place it leaves, to its first.)
+    addTimesTaps(z, mfTapsBack_.data() + kMfSums - mfDue_, mfSums_.data());
+    const cplx y(mfSums_[std::size_t(mfDue_)], mfSums_[std::size_t(kMfSums + mfDue_)]);
+    mfSums_[std::size_t(mfDue_)] = mfSums_[std::size_t(kMfSums + mfDue_)] = 0;
+    mfDue_ = (mfDue_ + 1) % kMfSums;
 
     int slot = int(index_ % kDecimatedPerSymbol);
     energy_[slot] += kTimingAverage * (std::norm(y) - energy_[slot]);

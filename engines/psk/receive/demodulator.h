@@ -106,13 +106,24 @@ private:
     int speed_ = 0;
 
     std::vector<double> decimTaps_;
-    std::vector<cplx> decimBuf_; // doubled history so the filter reads one straight run
-    int decimPos_ = 0;
+    // The decimating filter's outputs in the making: each sample, as it comes, adds its share to
+    // the kDecimSums whose spans it falls in (the one due next first; real parts, then imaginary),
+    // each output so summed tap after tap from its oldest sample, as the sum over its span would be.
+    static constexpr int kDecimSums = tuning::kDecimTaps / kDecimation;
+    static_assert(tuning::kDecimTaps % kDecimation == 0);
+    std::array<double, 2 * kDecimSums> decimSums_{};
+    // The taps a sample meets, by where it falls after the last output (0: the first after it).
+    std::array<std::array<double, kDecimSums>, kDecimation> decimTapsAt_{};
     int decimPhase_ = 0;
 
     std::array<double, 2 * kDecimatedPerSymbol> mfTaps_{};
-    std::array<cplx, 4 * kDecimatedPerSymbol> mfBuf_{};
-    int mfPos_ = 0;
+    // The matched filter's outputs in the making, in the same way: one for each tap, a ring whose
+    // output due next is at mfDue_ (real parts, then imaginary); and its taps reversed, twice over,
+    // so that each place in the ring reads the tap its output has come to in one straight run.
+    static constexpr int kMfSums = 2 * kDecimatedPerSymbol;
+    std::array<double, 2 * kMfSums> mfSums_{};
+    std::array<double, 2 * kMfSums> mfTapsBack_{};
+    int mfDue_ = 0;
 
     std::array<cplx, 256> imdBuf_{}; // the last half second at 500/s, for IMD
     int imdPos_ = 0;

@@ -18,10 +18,14 @@ void IdleSpectrum::compute(const SearchBuffer& search, const Window& window)
         spec[std::size_t(i)] = search.at(i) * window[std::size_t(i)];
     std::fill(spec.begin() + SearchBuffer::kSize, spec.end(), cplx(0, 0));
     fft(spec);
-    sum_[0] = 0.0;
+    // (The running sum held as it goes, not read back from where it was put.)
+    double sum = 0.0;
+    sum_[0] = sum;
     for (int k = 0; k < kBins; ++k) {
-        power_[std::size_t(k)] = std::norm(spec[std::size_t(k)]);
-        sum_[std::size_t(k) + 1] = sum_[std::size_t(k)] + power_[std::size_t(k)];
+        const double power = std::norm(spec[std::size_t(k)]);
+        power_[std::size_t(k)] = power;
+        sum += power;
+        sum_[std::size_t(k) + 1] = sum;
     }
     std::fill(median_.begin(), median_.end(), -1.0);
     std::fill(mean_.begin(), mean_.end(), -1.0);
@@ -78,28 +82,41 @@ void IdleSpectrum::prepareMedians(int from, int to) const
     const int first = from - kIdleNoiseBins;
     const int count = to + kIdleNoiseBins + 1 - first;
     // (A power is never negative: its bits, read as a whole number, are in the same order. Sorted
-    // a byte at a time from the lowest, the bins keep their order wherever a byte is the same.)
+    // a byte at a time from the lowest, the bins keep their order wherever a byte is the same.
+    // The bins are sorted so by the upper half of those bits, each with its place in the lower
+    // half, and then those whose upper halves are the same, by the whole: by power, and where two
+    // are as strong, by place.)
+    auto bits = [&](std::uint64_t entry) { return std::bit_cast<std::uint64_t>(at(first + int(entry & 0xffffffff))); };
+    constexpr std::uint64_t kUpper = ~std::uint64_t(0) << 32;
     order_.resize(std::size_t(count));
     for (int i = 0; i < count; ++i)
-        order_[std::size_t(i)] = {std::bit_cast<std::uint64_t>(at(first + i)), i};
-    std::array<std::array<int, 256>, 8> histogram{};
-    for (const auto& [bits, place] : order_)
-        for (std::size_t b = 0; b < 8; ++b)
-            ++histogram[b][(bits >> (8 * b)) & 0xff];
+        order_[std::size_t(i)] = (std::bit_cast<std::uint64_t>(at(first + i)) & kUpper) | std::uint64_t(i);
+    std::array<std::array<int, 256>, 4> histogram{};
+    for (const std::uint64_t entry : order_)
+        for (std::size_t b = 0; b < 4; ++b)
+            ++histogram[b][(entry >> (32 + 8 * b)) & 0xff];
     sortedBy_.resize(order_.size());
-    for (std::size_t b = 0; b < 8; ++b) {
+    for (std::size_t b = 0; b < 4; ++b) {
         std::array<int, 256>& start = histogram[b];
-        if (start[(order_[0].first >> (8 * b)) & 0xff] == count)
+        const int shift = int(32 + 8 * b);
+        if (start[(order_[0] >> shift) & 0xff] == count)
             continue; // the same byte in all
         for (int d = 0, sum = 0; d < 256; ++d)
             sum += std::exchange(start[std::size_t(d)], sum);
-        for (const auto& entry : order_)
-            sortedBy_[std::size_t(start[(entry.first >> (8 * b)) & 0xff]++)] = entry;
+        for (const std::uint64_t entry : order_)
+            sortedBy_[std::size_t(start[(entry >> shift) & 0xff]++)] = entry;
         order_.swap(sortedBy_);
+    }
+    for (int r = 1; r < count; ++r) {
+        const std::uint64_t entry = order_[std::size_t(r)];
+        int to = r;
+        for (; to > 0 && (order_[std::size_t(to - 1)] & kUpper) == (entry & kUpper) && bits(order_[std::size_t(to - 1)]) > bits(entry); --to)
+            order_[std::size_t(to)] = order_[std::size_t(to - 1)];
+        order_[std::size_t(to)] = entry;
     }
     rank_.resize(std::size_t(count));
     for (int r = 0; r < count; ++r)
-        rank_[std::size_t(order_[std::size_t(r)].second)] = r;
+        rank_[std::size_t(order_[std::size_t(r)] & 0xffffffff)] = r;
     members_.assign(std::size_t(count + 63) / 64, 0);
     auto rankOf = [&](int k) { return rank_[std::size_t(k - first)]; };
     auto set = [&](int r) { members_[std::size_t(r) / 64] |= std::uint64_t(1) << (unsigned(r) % 64); };
@@ -153,7 +170,7 @@ void IdleSpectrum::prepareMedians(int from, int to) const
         // (The element nth_element puts in the middle: the same value.)
         double& m = median_[wrap(k)];
         if (m < 0)
-            m = std::bit_cast<double>(order_[std::size_t(median)].first) / std::log(2.0);
+            m = std::bit_cast<double>(bits(order_[std::size_t(median)])) / std::log(2.0);
         if (k >= to)
             break;
         // To the next bin: one leaves and one comes on each side.

@@ -40,7 +40,7 @@ private:
     mutable std::vector<double> mean_ = std::vector<double>(kBins);   // noiseAt's, < 0: not yet worked out
     mutable std::vector<double> median_ = std::vector<double>(kBins); // < 0: not yet worked out
     mutable std::vector<double> around_;
-    mutable std::vector<std::pair<std::uint64_t, int>> order_, sortedBy_; // prepareMedians': the bins by power
+    mutable std::vector<std::uint64_t> order_, sortedBy_; // prepareMedians': the bins by power (each its power's upper bits, its place)
     mutable std::vector<int> rank_;                     // each bin's place in that order
     mutable std::vector<std::uint64_t> members_;        // the places of the bins about one
 };

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace psk {
 using namespace tuning;
@@ -19,17 +23,25 @@ PSK_WIDE_VECTORS void filter(const std::array<double, kDecimatedPerSymbol>& taps
     const double* x = reinterpret_cast<const double*>(in);
     double* y = reinterpret_cast<double*>(out);
     int j = 2 * (kTaps - 1);
-    for (; j + 8 <= 2 * n; j += 8) {
-        Four low = {0, 0, 0, 0}, high = {0, 0, 0, 0};
+    for (; j + 16 <= 2 * n; j += 16) {
+        Four s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0;
         for (int k = 0; k < kTaps; ++k) {
-            Four a, b;
-            std::memcpy(&a, x + j - 2 * k, sizeof a);
-            std::memcpy(&b, x + j + 4 - 2 * k, sizeof b);
-            low += taps[std::size_t(k)] * a;
-            high += taps[std::size_t(k)] * b;
+            Four a0, a1, a2, a3;
+            const double* from = x + j - 2 * k;
+            std::memcpy(&a0, from, sizeof a0);
+            std::memcpy(&a1, from + 4, sizeof a1);
+            std::memcpy(&a2, from + 8, sizeof a2);
+            std::memcpy(&a3, from + 12, sizeof a3);
+            const double t = taps[std::size_t(k)];
+            s0 += t * a0;
+            s1 += t * a1;
+            s2 += t * a2;
+            s3 += t * a3;
         }
-        std::memcpy(y + j, &low, sizeof low);
-        std::memcpy(y + j + 4, &high, sizeof high);
+        std::memcpy(y + j, &s0, sizeof s0);
+        std::memcpy(y + j + 4, &s1, sizeof s1);
+        std::memcpy(y + j + 8, &s2, sizeof s2);
+        std::memcpy(y + j + 12, &s3, sizeof s3);
     }
     for (; j < 2 * n; ++j) {
         double sum = 0;
@@ -72,6 +84,33 @@ PSK_WIDE_VECTORS void mix(const cplx* ring, int position, cplx* turns, const cpl
             mixed[std::size_t(b * n + i)] = times(ring[r], turns[b]);
             turns[b] = times(turns[b], steps[b]);
         }
+    }
+}
+
+// Each sample's magnitude from i on: the square root of the sum of the squares of its parts (a last
+// bit apart from std::abs's at most, at the size of these samples, and a call less each), two at
+// a time where the processor takes the roots of two at once (each root rounded as alone).
+void magnitudes(const cplx* band, double* magnitude, int i, int n)
+{
+#if defined(__SSE2__)
+    const double* x = reinterpret_cast<const double*>(band);
+    for (; i + 2 <= n; i += 2) {
+        const __m128d a = _mm_loadu_pd(x + 2 * i), b = _mm_loadu_pd(x + 2 * i + 2);
+        const __m128d re = _mm_unpacklo_pd(a, b), im = _mm_unpackhi_pd(a, b);
+        _mm_storeu_pd(magnitude + i, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(re, re), _mm_mul_pd(im, im))));
+    }
+#endif
+    for (; i < n; ++i)
+        magnitude[i] = std::sqrt(band[i].real() * band[i].real() + band[i].imag() * band[i].imag());
+}
+
+// The power of the bins from..to added to their average with the weight given (first: the
+// average is that power).
+PSK_WIDE_VECTORS void average(const cplx* spec, double* mean, int from, int to, bool first, double weight)
+{
+    for (int k = from; k < to; ++k) {
+        const double e = spec[k].real() * spec[k].real() + spec[k].imag() * spec[k].imag(); // (as std::norm)
+        mean[k] = first ? e : mean[k] + weight * (e - mean[k]);
     }
 }
 
@@ -135,11 +174,22 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
     // within half a band's width of its middle, the bins up from 0 and down from n (the reach
     // a bin and more beyond that).
     const int reach = int(std::ceil((kSearchBandHz / 2 + 0.5) * order * n / rate)) + 1;
+    // (With each, the offset of its line from the band's middle, the same for every band; those
+    // farther out than half a band and a bin are passed over unread.)
     inBand_.clear();
+    inBandHz_.clear();
+    auto mayHold = [&](int k) {
+        const int kk = k < n / 2 ? k : k - n;
+        const double f = kk * rate / n / order;
+        if (std::abs(f) > kSearchBandHz / 2 + 0.5)
+            return;
+        inBand_.push_back(k);
+        inBandHz_.push_back(f);
+    };
     for (int k = 0; k <= reach; ++k)
-        inBand_.push_back(k);
+        mayHold(k);
     for (int k = n - reach; k < n; ++k)
-        inBand_.push_back(k);
+        mayHold(k);
     const std::vector<int>& inBand = inBand_;
     // And the bins ever read about such a line, in either order (the noise around it and its
     // envelope's lines): only those are averaged.
@@ -161,10 +211,10 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
         int best = -1;
         double top = 0;
         // (Bins farther out than reach, beyond the band's part, are passed over unread.)
-        for (int k : inBand) {
-            int kk = k < n / 2 ? k : k - n;
-            double f = kk * rate / n / order;
-            if (std::abs(f) > kSearchBandHz / 2 + 0.5 || std::abs(centre + f - setHz) > afcRange)
+        for (std::size_t i = 0; i < inBand.size(); ++i) {
+            const int k = inBand[i];
+            const double f = inBandHz_[i];
+            if (std::abs(centre + f - setHz) > afcRange)
                 continue;
             if (watch && (std::abs(centre + f - setHz) >= nearer || std::abs(centre + f - mixedAt) < kBesideHz))
                 continue;
@@ -177,6 +227,12 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
         }
         if (best < 0)
             return;
+        // The band that holds the signal in its middle passes it best: the strongest line in
+        // power decides between bands (a band that holds the signal near its edge has less
+        // noise too, so the ratio would favour it).
+        double lines = top + power[std::size_t((best + side) % n)] + power[std::size_t((best - side + n) % n)];
+        if (found.any && lines <= found.lines)
+            return;
         // The symbol-rate envelope adds weaker lines 31.25 Hz either side of the strongest;
         // they count towards its strength, against the noise of the bins around them.
         double noise = 0;
@@ -184,12 +240,6 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
             noise += power[std::size_t((best + d + n) % n)];
         noise /= double(around.size());
         if (noise <= 0)
-            return;
-        // The band that holds the signal in its middle passes it best: the strongest line in
-        // power decides between bands (a band that holds the signal near its edge has less
-        // noise too, so the ratio would favour it).
-        double lines = top + power[std::size_t((best + side) % n)] + power[std::size_t((best - side + n) % n)];
-        if (found.any && lines <= found.lines)
             return;
         found.any = true;
         found.lines = lines;
@@ -238,10 +288,7 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
         cplx* direction = &directions_[std::size_t(b * n)];
         if (fresh) {
             filter(buffer.taps(), &mixed_[std::size_t(b * n)], band, n);
-            // (The square root of the sum of the squares: a last bit apart from std::abs's at most,
-            // at the size of these samples, and a call less each.)
-            for (int i = taps - 1; i < n; ++i)
-                magnitude[i] = std::sqrt(band[i].real() * band[i].real() + band[i].imag() * band[i].imag());
+            magnitudes(band, magnitude, taps - 1, n);
             normalise(band, magnitude, direction, n);
         }
         raise(direction, magnitude, buffer.window().data(), order, weighted_.data(), n);
@@ -256,14 +303,10 @@ bool LineSpectra::search(const SearchBuffer& buffer, double mixedAt, double setH
         if (slow.size() != std::size_t(n))
             slow.assign(std::size_t(n), 0.0);
         const double slowWeight = std::max(1.0 / (slowBlocks + 1), kSlowAverage);
-        for (int k = 0; k < n; k = k == read ? n - read : k + 1) {
-            const double e = std::norm(spec[std::size_t(k)]);
-            double& p = power[std::size_t(k)];
-            p = averaged == 0 ? e : p + kSearchAverage * (e - p);
-            if (watch)
-                continue;
-            double& q = slow[std::size_t(k)];
-            q = slowBlocks == 0 ? e : q + slowWeight * (e - q);
+        for (const auto& [from, to] : {std::pair(0, read + 1), std::pair(n - read, n)}) {
+            average(spec.data(), power.data(), from, to, averaged == 0, kSearchAverage);
+            if (!watch)
+                average(spec.data(), slow.data(), from, to, slowBlocks == 0, slowWeight);
         }
         peak(power, centre, fast);
         if (place)

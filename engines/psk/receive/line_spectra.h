@@ -31,6 +31,7 @@ private:
     std::vector<cplx> turns_, steps_; // and the bands' oscillators
     std::vector<cplx> weighted_;     // a band normalised, raised, weighted
     std::vector<int> inBand_;        // the bins a band's part of the range may hold
+    std::vector<double> inBandHz_;   // and their lines' offsets from its middle, Hz
     std::vector<int> around_;        // the bins about a line that give the noise, from it
     std::vector<std::vector<double>> watchPower_; // the watch's line spectra per band
 };

@@ -1,6 +1,8 @@
 #include "engines/psk/receive/spectrum.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace psk {
@@ -45,9 +47,7 @@ void Spectrum::update(const float* samples, int n)
     // (The median bin in power is the median in decibels; a bin well under it is under the
     // floor, on the bottom line, whatever its decibels.)
     const int lo = int(300 / kBinHz), hi = int(3500 / kBinHz);
-    band_.assign(smooth_.begin() + lo, smooth_.begin() + hi);
-    std::nth_element(band_.begin(), band_.begin() + band_.size() / 2, band_.end());
-    const double median = band_[band_.size() / 2] + 1e-9;
+    const double median = middle(lo, hi) + 1e-9;
     const double floor = 10 * std::log10(median);
     for (int k = 0; k < kBins; ++k) {
         const double power = smooth_[k] + 1e-9;
@@ -55,6 +55,34 @@ void Spectrum::update(const float* samples, int n)
                          ? 0
                          : std::int32_t(std::clamp(nearest((10 * std::log10(power) - floor) * scale_ / kDisplayRangeDb), 0L, 1000L));
     }
+}
+
+double Spectrum::middle(int lo, int hi)
+{
+    // The one (hi - lo) / 2 places up in order (nth_element's middle), picked a byte of the bits
+    // at a time from the highest: the bits of a number never negative, read as a whole number,
+    // are in its order; those of a negative one, turned over, come below them all.
+    band_.resize(std::size_t(hi - lo));
+    for (int k = lo; k < hi; ++k) {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(smooth_[std::size_t(k)]);
+        band_[std::size_t(k - lo)] = bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+    }
+    std::size_t place = band_.size() / 2, left = band_.size();
+    for (int shift = 56; shift >= 0 && left > 1; shift -= 8) {
+        std::array<std::size_t, 256> count{};
+        for (std::size_t i = 0; i < left; ++i)
+            ++count[(band_[i] >> shift) & 0xff];
+        std::size_t byte = 0;
+        for (; place >= count[byte]; ++byte)
+            place -= count[byte];
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < left; ++i)
+            if (((band_[i] >> shift) & 0xff) == byte)
+                band_[kept++] = band_[i];
+        left = kept;
+    }
+    const std::uint64_t key = band_[0];
+    return std::bit_cast<double>(key >> 63 ? key & ~(std::uint64_t(1) << 63) : ~key);
 }
 
 long Spectrum::nearest(double x)

@@ -35,7 +35,8 @@ private:
     std::vector<double> smooth_;
     std::vector<std::int32_t> values_;
     std::vector<cplx> work_;
-    std::vector<double> band_; // the passband's bins, for their median
+    double middle(int lo, int hi); // the median of the bins lo..hi - 1 (by their bits, in band_)
+    std::vector<std::uint64_t> band_; // the passband's bins, for their median
     static constexpr double kUnderFloor = 0.99; // a bin's power under the median's, well under the floor
     int smoothing_ = 1;
     int scale_ = 100;

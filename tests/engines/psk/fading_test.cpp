@@ -23,13 +23,14 @@ struct Carrier {
     const char* name;
     std::function<std::complex<double>(int)> at;
     bool qpsk;
+    bool loop = false; // and a carrier loop
 };
 
 const std::vector<Carrier>& carriers()
 {
     static const std::vector<Carrier> all = {
-        {"steady", [](int) { return std::polar(1.0, 0.7); }, true},
-        {"1 Hz off", [](int k) { return std::polar(1.0, 2 * kPi * k / 31.25); }, true},
+        {"steady", [](int) { return std::polar(1.0, 0.7); }, true, true},
+        {"1 Hz off", [](int k) { return std::polar(1.0, 2 * kPi * k / 31.25); }, true, true},
         {"3 Hz off", [](int k) { return std::polar(1.0, 2 * kPi * 3 * k / 31.25); }, false},
         {"half a turn in four symbols", [](int k) { return std::polar(1.0, kPi / (1 + std::exp(-(k - 100) / 1.0))); }, false},
         // Through zero between two symbols: the phase jumps half a turn.
@@ -76,10 +77,13 @@ TEST(FadingDecoders, BpskCopiesWhateverTheCarrierDoesBetweenSymbols)
 
 TEST(FadingDecoders, QpskCopiesWhateverTheCarrierDoesBetweenSymbols)
 {
+    // (And the decoder whose survivors each follow the carrier with a loop of their own, where
+    // a loop can: the carrier steady, or a little off.)
     const std::vector<int> sent = randomBits(240);
+    for (const bool loops : {false, true})
     for (const bool inverted : {false, true})
         for (const auto& c : carriers()) {
-            if (!c.qpsk)
+            if (!c.qpsk || (loops && !c.loop))
                 continue;
             ConvEncoder enc;
             ViterbiDecoder d;
@@ -88,14 +92,16 @@ TEST(FadingDecoders, QpskCopiesWhateverTheCarrierDoesBetweenSymbols)
             for (std::size_t k = 0; k < sent.size(); ++k) {
                 const int q = qpskPhaseChange(enc.push(sent[k]));
                 turns += inverted ? 4 - q : q;
-                const int bit = d.pushChange(c.at(int(k)) * std::polar(1.0, kPi / 2 * turns), inverted, 0.4);
+                const std::complex<double> symbol = c.at(int(k)) * std::polar(1.0, kPi / 2 * turns);
+                const int bit = loops ? d.pushSymbol(symbol, inverted) : d.pushChange(symbol, inverted, 0.4);
                 if (k >= std::size_t(ViterbiDecoder::kDelay))
                     got.push_back(bit);
             }
             // What the survivors agree on of the bits still held (all but the newest few).
             for (int k = ViterbiDecoder::kDelay; k-- > 0 && d.pendingBit(k) >= 0;)
                 got.push_back(d.pendingBit(k));
-            ASSERT_GE(got.size(), sent.size() - 8) << c.name;
-            EXPECT_EQ(got, std::vector<int>(sent.begin(), sent.begin() + long(got.size()))) << c.name << (inverted ? ", inverted" : "");
+            // (The survivors with loops of their own part on the newest few for longer.)
+            ASSERT_GE(got.size(), sent.size() - (loops ? 16 : 8)) << c.name;
+            EXPECT_EQ(got, std::vector<int>(sent.begin(), sent.begin() + long(got.size()))) << c.name << (inverted ? ", inverted" : "") << (loops ? ", loops" : "");
         }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "engines/psk/receive/demodulator.h"
@@ -134,10 +135,12 @@ TEST(Receiver, SquelchHoldsBackNoiseAndOpensForASignal)
     }
 }
 
-// The loops under a control that lets them run free: no AFC, every character let out.
+// The loops under a control that lets them run free: no AFC, every character let out (and the
+// samples at 500/s kept).
 struct FreeControl final : LoopsControl {
+    std::vector<cplx> samples;
     bool afc() const override { return false; }
-    void decimated(cplx) override {}
+    void decimated(cplx z) override { samples.push_back(z); }
     double followed(double hz) const override { return hz; }
     bool muted() const override { return false; }
     void symbolRead(double, bool, double) override {}
@@ -172,6 +175,41 @@ TEST(Demodulator, ACopyRunsOnFromWhereTheOriginalWas)
         EXPECT_EQ(a.chars, b.chars) << int(c.mode);
         EXPECT_EQ(original.level(), copy.level()) << int(c.mode);
         EXPECT_EQ(original.frequency(), copy.frequency()) << int(c.mode);
+    }
+}
+
+TEST(Demodulator, DecimatedSamplesAreTheFilterSumsWorkedOutDirectly)
+{
+    // A signal in noise fed in pieces of any size: each sample at 500/s is, to the bit, the sum
+    // of the decimating filter's taps times the samples it spans as the oscillator mixed them
+    // (the oldest first, those before the first nought), added up tap after tap.
+    auto sound = psktest::transmission("sums", 0, 1003);
+    psktest::addNoise(sound, 0.5, 10, 4);
+    sound.resize(20000);
+    const std::vector<double> taps = lowPass(tuning::kDecimTaps, tuning::kDecimCutoffHz, kSampleRate);
+    std::vector<cplx> direct, mixed(taps.size() - 1, cplx(0, 0));
+    Nco nco;
+    nco.setFrequency(1000);
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        mixed.push_back(double(sound[i]) * nco.next());
+        if ((i + 1) % kDecimation != 0)
+            continue;
+        double re = 0, im = 0;
+        for (std::size_t k = 0; k < taps.size(); ++k) {
+            re += taps[k] * mixed[mixed.size() - taps.size() + k].real();
+            im += taps[k] * mixed[mixed.size() - taps.size() + k].imag();
+        }
+        direct.emplace_back(re, im);
+    }
+    for (int piece : {1024, 1, 7, 16, 333}) {
+        Demodulator loops;
+        loops.retune(1000);
+        FreeControl control;
+        RxOutput out;
+        for (int from = 0; from < int(sound.size()); from += piece)
+            loops.run(sound.data() + from, std::min(piece, int(sound.size()) - from), out, control);
+        ASSERT_EQ(control.samples.size(), direct.size()) << piece;
+        EXPECT_EQ(std::memcmp(control.samples.data(), direct.data(), direct.size() * sizeof(cplx)), 0) << piece;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "engines/psk/receive/spectrum.h"
@@ -65,19 +66,53 @@ TEST(SpectrumScale, ValuesAreThoseOfEachBinsDecibels)
             << "bin " << k;
 }
 
+// The transform stage by stage, a butterfly at a time, each twiddle the last times the stage's
+// root: what every result of the receiver was first worked out with.
+std::vector<cplx> radix2(std::vector<cplx> a)
+{
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const cplx root = std::polar(1.0, -2 * kPi / double(len));
+        std::vector<cplx> w(len / 2);
+        w[0] = 1;
+        for (std::size_t k = 1; k < len / 2; ++k)
+            w[k] = w[k - 1] * root;
+        for (std::size_t i = 0; i < n; i += len)
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const cplx b = a[i + k + len / 2], t = w[k];
+                const cplx v(b.real() * t.real() - b.imag() * t.imag(), b.real() * t.imag() + b.imag() * t.real());
+                const cplx u = a[i + k];
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+    }
+    return a;
+}
+
 TEST(SpectrumScale, TransformIsTheDiscreteFourierTransform)
 {
     // The transform the spectrum and the search read, its tables kept from one size to the next
     // (the small sizes in place, the larger through the parts apart): each bin as the sum worked
-    // out directly, to a few parts in 10^12 of the whole.
+    // out directly, to a few parts in 10^12 of the whole; and to the bit what the transform a
+    // butterfly at a time gives, however many stages it takes at once.
     std::mt19937 rng(5);
     std::normal_distribution<double> g(0, 1);
-    for (int n : {2, 4, 8, 16, 512, 64, 2048}) {
+    for (int n : {2, 4, 8, 16, 512, 32, 64, 1024, 2048}) {
         std::vector<cplx> x(static_cast<std::size_t>(n));
         for (cplx& v : x)
             v = cplx(g(rng), g(rng));
         std::vector<cplx> y = x;
         fft(y);
+        const std::vector<cplx> plain = radix2(x);
+        EXPECT_EQ(std::memcmp(y.data(), plain.data(), y.size() * sizeof(cplx)), 0) << n << " points";
         double worst = 0;
         for (int k = 0; k < n; ++k) {
             cplx sum(0, 0);

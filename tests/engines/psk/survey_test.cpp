@@ -263,18 +263,33 @@ TEST(Survey, Quiet)
 
 TEST(Survey, IdleSpectrumMediansAtOnceAreThoseOneByOne)
 {
-    // Noise and a strong idle, and the search's span across the ends of the spectrum: each bin's
-    // median from the sliding sort is the one worked out alone; the buffer changed, it is anew.
-    SearchBuffer b = buffer({{Signal::Idle, 1010, 3}}, 5);
-    const IdleSpectrum& once = b.idleSpectrum(b.idleWindow());
-    once.prepareMedians(-80, IdleSpectrum::kBins + 80);
-    std::vector<double> slid;
-    for (int k = 0; k < IdleSpectrum::kBins; ++k)
-        slid.push_back(once.medianNoiseAt(k));
-    const SearchBuffer copy = buffer({{Signal::Idle, 1010, 3}}, 5);
-    const IdleSpectrum& alone = copy.idleSpectrum(copy.idleWindow());
-    for (int k = 0; k < IdleSpectrum::kBins; ++k)
-        ASSERT_EQ(slid[std::size_t(k)], alone.medianNoiseAt(k)) << "bin " << k;
-    b.push(cplx(1, 0));
-    EXPECT_NE(b.idleSpectrum(b.idleWindow()).at(0), copy.idleSpectrum(copy.idleWindow()).at(0));
+    // The search's span across the ends of the spectrum: each bin's median from the sliding sort
+    // is the one worked out alone; the buffer changed, it is anew. (Of a buffer whose samples
+    // have no imaginary part, each bin's power is all but that of its mirror image, many the same
+    // to the last few bits; of silence, all are the same.)
+    auto real = [](const SearchBuffer& from) {
+        SearchBuffer b;
+        for (int i = 0; i < SearchBuffer::kSize; ++i)
+            b.push(cplx(from.at(i).real(), 0));
+        return b;
+    };
+    struct Case { const char* what; SearchBuffer b; } cases[] = {
+        {"noise and a strong idle", buffer({{Signal::Idle, 1010, 3}}, 5)},
+        {"no imaginary part", real(buffer({{Signal::Idle, 1010, 3}}, 6))},
+        {"silence", SearchBuffer()},
+    };
+    for (Case& c : cases) {
+        const IdleSpectrum& once = c.b.idleSpectrum(c.b.idleWindow());
+        once.prepareMedians(-80, IdleSpectrum::kBins + 80);
+        std::vector<double> slid;
+        for (int k = 0; k < IdleSpectrum::kBins; ++k)
+            slid.push_back(once.medianNoiseAt(k));
+        const SearchBuffer copy = c.b;
+        IdleSpectrum alone;
+        alone.compute(copy, copy.idleWindow());
+        for (int k = 0; k < IdleSpectrum::kBins; ++k)
+            ASSERT_EQ(slid[std::size_t(k)], alone.medianNoiseAt(k)) << c.what << ", bin " << k;
+        c.b.push(cplx(1, 0));
+        EXPECT_NE(c.b.idleSpectrum(c.b.idleWindow()).at(0), copy.idleSpectrum(copy.idleWindow()).at(0)) << c.what;
+    }
 }

@@ -283,14 +283,21 @@ void RxChannel::acquire()
             hz = replyLine_.hz();
             double noise = 0;
             if (order == 2) {
+                // (Over the seconds it was found in: in a weak reply's text one block's lines now and
+                // then stand higher beside the carrier than at it. A reply at -13 dB was taken on its
+                // sideband, where the loops may stay, and garbage printed for half a minute.)
+                const auto& power = replyLine_.tally().power;
+                std::array<double, 3> p{};
                 const auto l = lines(order, hz, true, noise);
+                for (std::size_t i = 0; i < p.size(); ++i)
+                    p[i] = power[1] > 0 ? power[i] : std::norm(l[i]);
                 // (Lines as strong side by side are no carrier and its envelope's: two signals a
                 // symbol rate apart put those of both envelopes between them, as high as their
                 // carriers'. Of those, the one nearest where the operator tuned.)
-                const double top = std::norm(*std::max_element(l.begin(), l.end(), [](cplx a, cplx b) { return std::norm(a) < std::norm(b); }));
+                const double top = *std::max_element(p.begin(), p.end());
                 int j = -1;
                 for (int i = 0; i < 3; ++i)
-                    if (kAsStrong * std::norm(l[std::size_t(i)]) >= top &&
+                    if (kAsStrong * p[std::size_t(i)] >= top &&
                         (j < 0 || std::abs(hz + (i - 1) * kBaud / order - setHz_) < std::abs(hz + (j - 1) * kBaud / order - setHz_)))
                         j = i;
                 hz += (j - 1) * kBaud / order;

@@ -192,11 +192,17 @@ bool RxChannel::steadyReply(bool line, double hz, double lineHz, bool candidate)
     const Look look = replyLine_.look(line, hz, there, candidate && whereAnswered(hz));
     if (!line)
         return false;
-    auto& [on, beside] = replyLine_.tally(); // the blocks found there, and half a symbol rate beside
+    auto& [on, beside, power] = replyLine_.tally(); // the blocks found there, and half a symbol rate beside
     if (look == Look::Again)
         (std::abs(hz - replyLine_.hz()) < kSamePlaceHz ? on : beside) += 1;
     else if (look == Look::Begun)
         on = 1;
+    if (!loops_.qpsk() && look != Look::Missed && replyLine_.running()) {
+        double noise = 0;
+        const auto l = lines(2, replyLine_.hz(), false, noise);
+        for (std::size_t i = 0; i < power.size(); ++i)
+            power[i] += std::norm(l[i]);
+    }
     return replyLine_.score() >= kSteadyBlocks && (lineHz > 0 || on > beside);
 }
 

@@ -256,9 +256,14 @@ private:
     double readHz_ = 0;     // where the loops were for the last character of text read
     int copiedFor_ = 0;     // samples running that what is decoded has read as text
     int garbledFor_ = 0;    // samples running that the loops have held nothing
-    // Listening: a carrier without idle found in one place (or half a symbol rate beside it), and
-    // the blocks it was found there, and beside.
-    SteadyLine<std::array<int, 2>> replyLine_;
+    // Listening: a carrier without idle found in one place (or half a symbol rate beside it), the
+    // blocks it was found there, and beside; and (BPSK) the power of its line and those half a
+    // symbol rate either side, over those blocks.
+    struct ReplyTally {
+        int on = 0, beside = 0;
+        std::array<double, 3> power{};
+    };
+    SteadyLine<ReplyTally> replyLine_;
     bool overSent_ = false; // our own over since the last block
     std::vector<float> sound_; // the last seconds of sound, a ring
     int soundPos_ = 0;

@@ -11,4 +11,5 @@ int drift(std::size_t chars, unsigned threads);
 int noise(double hours, unsigned threads);
 int crowded(unsigned seeds, unsigned threads);
 int qso(unsigned seeds, unsigned threads, const std::string& modes);
+int qsoFiles(); // the QSO files once lost, each with its salt
 int flows(unsigned seeds, unsigned threads, const std::string& modes);

@@ -22,6 +22,7 @@
 // With "qso" first, a QSO: a station, quiet, and a reply or the station again a few hertz away
 // (qso.cpp).
 //   bench_psk_cer qso [noise seeds, default 3] [threads, default 3] [modes: b, q or bq]
+//   bench_psk_cer qsofiles: the QSO files once lost, each as it was drawn
 // With "flows" first, the flows an operator works: a CQ, answering a station clicked, a second
 // over, the sound lost in an over, after a QSO elsewhere and without (flows.cpp).
 //   bench_psk_cer flows [noise seeds, default 3] [threads, default 3] [modes: b, q or bq]
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
         return crowded(argc > 2 ? unsigned(std::atoi(argv[2])) : 3u, argc > 3 ? unsigned(std::atoi(argv[3])) : 3u);
     if (argc > 1 && std::string(argv[1]) == "qso")
         return qso(argc > 2 ? unsigned(std::atoi(argv[2])) : 3u, argc > 3 ? unsigned(std::atoi(argv[3])) : 3u, argc > 4 ? argv[4] : "bq");
+    if (argc > 1 && std::string(argv[1]) == "qsofiles")
+        return qsoFiles();
     if (argc > 1 && std::string(argv[1]) == "flows")
         return flows(argc > 2 ? unsigned(std::atoi(argv[2])) : 3u, argc > 3 ? unsigned(std::atoi(argv[3])) : 3u, argc > 4 ? argv[4] : "bq");
     if (argc > 1 && std::string(argv[1]) == "noise")

@@ -15,7 +15,10 @@
 // alone and prints its course: the oscillator, level, hold and search every half second, the
 // text printed and its errors (and the click's). QSO_LIST=P names each file where AFC on lost over
 // P % of B's text more than the click did, as QSO_TRACE would.
+//   bench_psk_cer qsofiles: the files once lost (kOnceLost), each with its salt; fails where AFC
+// on loses over 5 % of B's text more than the click (CTest runs it).
 #include <atomic>
+#include <iterator>
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
@@ -65,7 +68,8 @@ struct Sources {
     std::map<std::pair<int, int>, Source> b; // per mode and offset
 };
 
-void run(Case& c, const Sources& src, unsigned seeds)
+// One file alone when only names it (as QSO_TRACE does), else every seed's.
+void run(Case& c, const Sources& src, unsigned seeds, const char* only = nullptr)
 {
     const Source& a = src.a[c.mode];
     const Source& b = src.b.at({c.mode, int(c.offset)});
@@ -77,7 +81,7 @@ void run(Case& c, const Sources& src, unsigned seeds)
         char want[128];
         std::snprintf(want, sizeof want, "%d,%g,%g,%d,%d,%d,%g,%u", c.mode, c.snr, c.quiet, c.neighbour, int(c.over), int(c.afc), c.offset, s);
         const bool tracing = trace && std::string(trace) == want;
-        if (trace && !tracing)
+        if ((trace && !tracing) || (only && std::string(only) != want))
             continue;
         std::mt19937 rng(seed);
         double nbHz = 0, nbAt = 0;
@@ -189,22 +193,69 @@ void run(Case& c, const Sources& src, unsigned seeds)
 
 double percent(std::size_t e, std::size_t n) { return n ? 100.0 * double(e) / double(n) : 0.0; }
 
-} // namespace
-
-int qso(unsigned seeds, unsigned threads, const std::string& modes)
+Sources sources()
 {
     Sources src;
     const std::string text = pskbench::peerText();
     src.a[0] = {pskbench::peerRecording("bpsk31-1000hz.wav"), text};
-    if (src.a[0].sound.empty()) {
-        std::fprintf(stderr, "bench_psk_cer qso: cannot read the recording in %s/peer\n", SONDREL_TEST_DATA);
-        return 1;
-    }
+    if (src.a[0].sound.empty())
+        return src;
     src.a[1] = {pskbench::transmit(text, 1, 1000, 0, 0, 0).sound, text};
     const std::string reply = pskbench::text(text.size(), 77);
     for (double d : kOffsets) {
         src.b[{0, int(d)}] = {pskbench::shifted(src.a[0].sound, d), text};
         src.b[{1, int(d)}] = {pskbench::transmit(reply, 1, 1000 + d, 0, 0, 0).sound, reply};
+    }
+    return src;
+}
+
+// Files once lost with AFC on while a click copied the reply, each with the salt that drew it
+// (QSO_TRACE's names): a reply 20 Hz down whose idle and a neighbour's 62 Hz from it put one
+// between them, taken first; weak replies found by their carriers, taken on a sideband.
+struct OnceLost {
+    unsigned salt;
+    const char* file;
+} const kOnceLost[] = {
+    {1, "1,-13,30,1,1,1,-20,1"},
+    {5, "0,-13,4,1,1,1,4,2"},
+    {4, "0,-13,30,1,0,1,-7,0"},
+};
+
+} // namespace
+
+int qsoFiles()
+{
+    const Sources src = sources();
+    if (src.a[0].sound.empty()) {
+        std::fprintf(stderr, "bench_psk_cer qsofiles: cannot read the recording in %s/peer\n", SONDREL_TEST_DATA);
+        return 1;
+    }
+    int worse = 0;
+    for (const OnceLost& f : kOnceLost) {
+        Case c{};
+        unsigned seed = 0;
+        int over = 0, afc = 0;
+        if (std::sscanf(f.file, "%d,%lf,%lf,%d,%d,%d,%lf,%u", &c.mode, &c.snr, &c.quiet, &c.neighbour, &over, &afc, &c.offset, &seed) != 8)
+            return 2;
+        c.over = over != 0;
+        c.afc = afc != 0;
+        pskbench::setSalt(f.salt);
+        run(c, src, seed + 1, f.file);
+        pskbench::setSalt(~0u);
+        const bool lost = double(c.errors) > double(c.clickErrors) + 0.05 * double(c.sent);
+        std::printf("%s salt %u: B %zu wrong of %zu, the click %zu%s\n", f.file, f.salt, c.errors, c.sent, c.clickErrors, lost ? ": LOST" : "");
+        worse += lost;
+    }
+    std::printf("qsofiles: %d of %zu lost\n", worse, std::size(kOnceLost));
+    return worse ? 1 : 0;
+}
+
+int qso(unsigned seeds, unsigned threads, const std::string& modes)
+{
+    const Sources src = sources();
+    if (src.a[0].sound.empty()) {
+        std::fprintf(stderr, "bench_psk_cer qso: cannot read the recording in %s/peer\n", SONDREL_TEST_DATA);
+        return 1;
     }
     std::vector<Case> cases;
     for (int mode : {0, 1}) {

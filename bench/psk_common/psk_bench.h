@@ -18,8 +18,17 @@ namespace pskbench {
 
 // PSK_BENCH_SALT=n (n > 0) draws the files of the crowded, QSO and flows columns afresh: other
 // noise, texts and start times than the ones the figures and the frozen corpus were taken on.
+// (A bench that names its files with their salt sets it for the files it runs: setSalt.)
+inline unsigned& saltSet()
+{
+    static unsigned set = ~0u; // none
+    return set;
+}
+inline void setSalt(unsigned n) { saltSet() = n; }
 inline unsigned salt()
 {
+    if (saltSet() != ~0u)
+        return saltSet();
     const char* s = std::getenv("PSK_BENCH_SALT");
     return s ? unsigned(std::strtoul(s, nullptr, 10)) : 0u;
 }

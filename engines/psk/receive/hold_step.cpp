@@ -84,6 +84,25 @@ bool mayGoBeside(const State& state)
     return std::holds_alternative<Open>(state) || std::holds_alternative<Following>(state);
 }
 
+Watches watches(const State& state, const Reading& r)
+{
+    // A station copied is never left for another: while one holds the channel the watches for a
+    // signal nearer or an idle elsewhere wait (a search looks for it alone when it is lost). The
+    // watch for one nearer waits too until something was found since tuning; the one for an idle
+    // while what is decoded reads as text coming now, or the loops read well.
+    // (A sideband decodes as text with every bit inverted, which has its letters too: until a
+    // station holds the channel, or on a reply taken, the check for a carrier beside the loops
+    // runs whatever the text reads like; a sideband's garbage, read for ten seconds, would hold
+    // it. With a station held, or the loops resting where one was, only while no text is read.)
+    const bool home = std::holds_alternative<Held>(state) || std::holds_alternative<Taken>(state);
+    const bool mayMove = (!home || std::holds_alternative<Taken>(state)) && !std::holds_alternative<Parked>(state);
+    Watches w;
+    w.nearer = !home && !r.fresh;
+    w.idle = !home && !(r.copying && r.current) && r.quality < kReadWell;
+    w.sideband = !r.copying || mayMove;
+    return w;
+}
+
 Go afterSearch(const State& state, const Found& f, const Look& look)
 {
     if (nearerThanUnread(state, f.hz, f.setHz, f.byIdle))

@@ -85,6 +85,14 @@ bool take(State& state, double hz, double setHz, bool byIdle, bool qpsk);
 // carrier's line holds it (one taken by its idle leaves no doubt where its carrier is).
 bool mayGoBeside(const State& state);
 
+// What looks elsewhere while the loops follow a signal with AFC, by the state and what they read.
+struct Watches {
+    bool nearer = false;   // for a signal starting nearer where he tuned (its idle, or its carrier)
+    bool idle = false;     // for another signal's idle
+    bool sideband = false; // for a carrier beside the loops' (BPSK: they may hold a sideband)
+};
+Watches watches(const State& state, const Reading& r);
+
 // One block's step; copiedFor is how long (in samples) what is decoded has read as text.
 Outcome step(State& state, int& copiedFor, const Reading& r, const Look& look, int n);
 // The rest of the block for the station held once the loops have gone where the step asked

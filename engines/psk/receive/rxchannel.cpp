@@ -177,21 +177,19 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
     } else if (!afcOn() && loops_.qpsk() && search_.heard() >= kSearchMinimum) {
         fineSearch();
         freeRecover(n);
-    } else if (afcOn()) {
-        if (!home() && !fresh_ && search_.heard() >= kSearchMinimum)
+    } else if (afcOn() && search_.heard() >= kSearchMinimum) {
+        // (Each watch asks anew: the one before may have moved the loops and taken a reply.)
+        if (hold::watches(state_, holdReading()).nearer)
             watchNearer();
-        if (!home() && !(loops_.text().copying() && loops_.text().current()) && search_.heard() >= kSearchMinimum && loops_.quality() < kReadWell)
+        if (hold::watches(state_, holdReading()).idle)
             watchForIdle();
     }
     if (afcOn() && home() && loops_.qpsk() && search_.heard() >= SearchBuffer::kSize)
         heldRecover(n);
-    // (A sideband decodes as text with every bit inverted, which has its letters too: without AFC,
-    // where the loops may not move anyway, and with AFC until a station holds the channel, it is
-    // looked for whatever the text reads like. A sideband's garbage, read for ten seconds, would
-    // hold it.)
-    const bool mayMove = (!home() || taken()) && !parked();
-    if (loops_.mode() == RxMode::Bpsk && !searching() && (!afcOn() || !loops_.text().copying() || mayMove) && search_.heard() >= SearchBuffer::kSize &&
-        ++checkBlocks_ % kSidebandBlocks == 0)
+    // (Without AFC, where the loops may not move anyway, a sideband is looked for whatever the
+    // text reads like; with AFC as hold::watches says.)
+    if (loops_.mode() == RxMode::Bpsk && !searching() && (!afcOn() || hold::watches(state_, holdReading()).sideband) &&
+        search_.heard() >= SearchBuffer::kSize && ++checkBlocks_ % kSidebandBlocks == 0)
         checkSideband();
     if (std::exchange(replay_, false))
         replay(out);

@@ -23,7 +23,8 @@
 //   place     where a partner answers: within kPlaceHz of where the operator tuned (setHz_);
 //             "placed" is where a signal was measured to be.
 //   search    acquire(): lines and idles over the AFC range, the long average beside it; the
-//             watches (watchForIdle, watchNearer) look for an idle or carrier while the loops follow.
+//             watches (watchForIdle, watchNearer) look for an idle or carrier while the loops follow
+//             (which of them run in a state: hold::watches).
 //   quiet     the station held's band no higher than the noise around it (quietAt).
 //   the reply the signal the operator waits for after the station held has gone quiet or we
 //             sent our over: the one nearest where he tuned.

@@ -226,3 +226,38 @@ TEST(HoldStep, WhatIsTakenAsTheReply)
         EXPECT_EQ(t && t->station.home == c.hz && t->byIdle == c.byIdle && !t->read, c.taken) << c.what;
     }
 }
+
+TEST(HoldStep, WhatLooksElsewhere)
+{
+    // Each row a state and what the loops read (text now and then, read well, nothing found since
+    // tuning), and which watches run: for a signal nearer, for an idle, for a carrier beside.
+    enum Read { Noise, Text, TextWell, Fresh };
+    auto reading = [](Read k) {
+        Reading r;
+        r.copying = r.current = k == Text || k == TextWell;
+        r.quality = k == TextWell ? 0.9 : k == Text ? 0.5 : 0.1;
+        r.fresh = k == Fresh;
+        return r;
+    };
+    struct Case {
+        const char* what;
+        State state;
+        Read read;
+        bool nearer, idle, sideband;
+    } cases[] = {
+        {"nothing found since tuning", Open{}, Fresh, false, true, true},
+        {"a signal found, reading noise", Open{}, Noise, true, true, true},
+        {"... reading text", Open{}, Text, true, false, true},
+        {"a station held, read well", Held{at(1010)}, TextWell, false, false, false},
+        {"... its text gone", Held{at(1010)}, Noise, false, false, true},
+        {"a reply taken, reading text", reply(1010, true), Text, false, false, true},
+        {"resting where the station was, text from elsewhere", Parked{1010}, Text, true, false, false},
+        {"following a signal in the pause, read well", Following{1010}, TextWell, true, false, true},
+    };
+    for (const auto& c : cases) {
+        const Watches w = watches(c.state, reading(c.read));
+        EXPECT_EQ(w.nearer, c.nearer) << c.what;
+        EXPECT_EQ(w.idle, c.idle) << c.what;
+        EXPECT_EQ(w.sideband, c.sideband) << c.what;
+    }
+}

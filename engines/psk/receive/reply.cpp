@@ -235,8 +235,12 @@ void RxChannel::watchNearer()
             return false;
         return loops_.mode() == RxMode::Bpsk ? std::abs(h - loops_.frequency()) >= kBaud / 2 + kBesideHz : beside > 0 && nearerIdle_.near(h);
     };
+    // (Near the clear level, without its own line, it is a pair that a strong reply's text and the
+    // noise beside it make: one 24 Hz from a BPSK31 reply at +10 dB was taken as the reply, and the
+    // reply was found 24 s late. A reply's own idle beside a neighbour stands far clearer, or has
+    // its line.)
     bool found = idleSearch(setHz_ - d, setHz_ + d, hz, phase, strength, weaker, true, beside) && clear(hz, strength) &&
-                 !idleImage(hz, strength);
+                 !idleImage(hz, strength) && (strength >= kLoneIdle || idleLine(hz));
     if (!found && beside > 0) {
         double h = 0, p = 0, s = 0;
         found = idleSearch(setHz_ - d, setHz_ + d, h, p, s, weaker, true) && clear(h, s) && !idleImage(h, s) &&

@@ -158,6 +158,7 @@ constexpr double kIdlePurity = 0.12; // share of the band's power in the two ton
 constexpr double kClearIdle = 40.0;  // an idle with both tones this clear (one mixed with text is
                                      // measured off)
 constexpr double kFaintIdle = 25.0;  // and one faint (noise alone reaches it now and then)
+constexpr double kLoneIdle = 60.0;   // beside a signal followed, one this clear without its own line
 constexpr double kBalance = 0.25;    // its weaker tone's share of the stronger at least (one strong
                                      // line, a carrier, with noise 31 Hz beside it is no idle)
 constexpr double kFloorApart = 8.0;  // the noise around one tone over that around the other: a

@@ -211,7 +211,8 @@ Sources sources()
 
 // Files once lost with AFC on while a click copied the reply, each with the salt that drew it
 // (QSO_TRACE's names): a reply 20 Hz down whose idle and a neighbour's 62 Hz from it put one
-// between them, taken first; weak replies found by their carriers, taken on a sideband.
+// between them, taken first; weak replies found by their carriers, taken on a sideband; a strong
+// reply left for a pair its text and the noise beside made nearer where he tuned.
 struct OnceLost {
     unsigned salt;
     const char* file;
@@ -219,6 +220,7 @@ struct OnceLost {
     {1, "1,-13,30,1,1,1,-20,1"},
     {5, "0,-13,4,1,1,1,4,2"},
     {4, "0,-13,30,1,0,1,-7,0"},
+    {3, "0,10,30,1,1,1,-20,0"},
 };
 
 } // namespace

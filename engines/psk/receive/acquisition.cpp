@@ -283,14 +283,11 @@ void RxChannel::acquire()
             hz = replyLine_.hz();
             double noise = 0;
             if (order == 2) {
-                // (Over the seconds it was found in: in a weak reply's text one block's lines now and
-                // then stand higher beside the carrier than at it. A reply at -13 dB was taken on its
-                // sideband, where the loops may stay, and garbage printed for half a minute.)
-                const auto& power = replyLine_.tally().power;
-                std::array<double, 3> p{};
-                const auto l = lines(order, hz, true, noise);
-                for (std::size_t i = 0; i < p.size(); ++i)
-                    p[i] = power[1] > 0 ? power[i] : std::norm(l[i]);
+                // (Over the seconds it was found in, as steadyReply summed them: in a weak reply's
+                // text one block's lines now and then stand higher beside the carrier than at it. A
+                // reply at -13 dB was taken on its sideband, where the loops may stay, and garbage
+                // printed for half a minute.)
+                const auto& p = replyLine_.tally().power;
                 // (Lines as strong side by side are no carrier and its envelope's: two signals a
                 // symbol rate apart put those of both envelopes between them, as high as their
                 // carriers'. Of those, the one nearest where the operator tuned.)

@@ -1,4 +1,5 @@
 #include "engines/psk/receive/rxchannel.h"
+#include "engines/psk/receive/watch.h"
 
 // A QSO on one channel. The station read holds the channel while it is on the air, whatever
 // starts beside it. When it has gone quiet (its over has ended, or we have sent ours), the
@@ -213,71 +214,32 @@ void RxChannel::watchNearer()
     const double d = std::abs(loops_.frequency() - setHz_) - kNearerHz;
     if (d < 1)
         return;
-    // (While the signal followed is read, a tone of the idle in its spectrum may be one of the
-    // pairs of lines its text puts there: such an idle is taken only with a line of its own, and
-    // its middle outside the body of the text, where pairs of its lines stand clear, each with
-    // the text's power at its middle. Nor one halfway between whose tones lies one of the
-    // signal's idle tones, which puts a line there, unless the lines of an idle's envelope stand
-    // beside it: a tone puts none.)
-    double hz = 0, phase = 0, strength = 0, weaker = 0;
-    const double beside = (loops_.text().copying() && loops_.text().current()) || loops_.quality() >= kSignalQuality ? loops_.frequency() : 0.0;
-    // A weak reply's idle beside a neighbour's text stands under a clear idle's level in most
-    // blocks it is seen. A faint one with its own line at its carrier counts too: in BPSK with both
-    // its tones clear of the spectrum of the signal followed; in QPSK seen again where a clear one
-    // was a moment ago, beside a signal read. (A QPSK reply taken by faint idles alone was placed a
-    // few tenths of a hertz off, and its loops at that level took seconds to pull in: its first
-    // words were lost. BPSK text put a clear idle 25 Hz from its carrier now and then, and a faint
-    // one seen there after it took the loops off a reply.)
-    auto clear = [&](double h, double s) {
-        if (s >= kClearIdle)
-            return true;
-        if (s < kFaintIdle || !idleLine(h))
-            return false;
-        return loops_.mode() == RxMode::Bpsk ? std::abs(h - loops_.frequency()) >= kBaud / 2 + kBesideHz : beside > 0 && nearerIdle_.near(h);
-    };
-    // (Near the clear level, without its own line, it is a pair that a strong reply's text and the
-    // noise beside it make: one 24 Hz from a BPSK31 reply at +10 dB was taken as the reply, and the
-    // reply was found 24 s late. A reply's own idle beside a neighbour stands far clearer, or has
-    // its line.)
-    bool found = idleSearch(setHz_ - d, setHz_ + d, hz, phase, strength, weaker, true, beside) && clear(hz, strength) &&
-                 !idleImage(hz, strength) && (strength >= kLoneIdle || idleLine(hz));
-    if (!found && beside > 0) {
-        double h = 0, p = 0, s = 0;
-        found = idleSearch(setHz_ - d, setHz_ + d, h, p, s, weaker, true) && clear(h, s) && !idleImage(h, s) &&
-                std::abs(h - beside) >= kBodyHz && (std::abs(std::abs(h - beside) - kBaud / 2) >= kShareHz || idleEnvelope(h)) &&
-                idleLine(h);
-        if (found) {
-            hz = h;
-            phase = p;
-            strength = s;
-        }
-    }
-    // (QPSK: beside a neighbour's text a weak reply's opening idle may never stand clear. Seen
-    // faint with its own line twice in the same place within a second, outside the body of the
-    // signal followed and off its idle's tones, it is the reply when the sound of the last moments
-    // shows it beginning there (a tone of a neighbour's text beside noise made such a pair, on the
-    // air for long); placed by the last moments of the search buffer, where it stands clearer, and
-    // decoded again from where it began.)
+    const Survey s = survey();
+    const watch::Followed f{loops_.frequency(), loops_.mode() == RxMode::Bpsk,
+                            (loops_.text().copying() && loops_.text().current()) || loops_.quality() >= kSignalQuality};
+    watch::Idle idle;
+    const bool found = watch::nearerIdle(s, setHz_, d, f, nearerIdle_, idle);
+    // (QPSK: beside a neighbour's text a weak reply's opening idle may never stand clear: a faint
+    // one seen twice in the same place within a second is the reply when the sound of the last
+    // moments shows it beginning there; placed by the last moments of the search buffer, where it
+    // stands clearer, and decoded again from where it began.)
     bool faint = false;
-    if (!found && loops_.mode() != RxMode::Bpsk) {
-        const double followedHz = loops_.frequency();
-        double h = 0, p = 0, s = 0;
-        const bool seen = idleSearch(setHz_ - d, setHz_ + d, h, p, s, weaker, true) && s >= kFaintIdle && idleLine(h) && !idleImage(h, s) &&
-                          std::abs(h - followedHz) >= kBodyHz &&
-                          (std::abs(std::abs(h - followedHz) - kBaud / 2) >= kShareHz || idleEnvelope(h));
-        faint = faintIdle_.again(seen, h) && idleOnset(h) >= 0;
+    if (!found && !f.bpsk) {
+        watch::Idle seen;
+        const bool sighted = watch::faintIdle(s, setHz_, d, f.hz, seen);
+        faint = faintIdle_.again(sighted, seen.hz) && idleOnset(seen.hz) >= 0;
         if (faint) {
-            hz = h;
-            phase = p;
-            recentIdle(hz, phase, s);
+            idle.hz = seen.hz;
+            idle.phase = seen.phase;
+            recentIdle(idle.hz, idle.phase, seen.strength);
         }
     } else {
         faintIdle_.again(false, 0);
     }
-    if (nearerIdle_.again(found, hz) || faint) {
+    if (nearerIdle_.again(found, idle.hz) || faint) {
         note('n');
-        startOn(hz, phase);
-        takeAsReply(hz, true);
+        startOn(idle.hz, idle.phase);
+        takeAsReply(idle.hz, true);
         return;
     }
     watchNearerLine(d);
@@ -288,35 +250,21 @@ void RxChannel::watchNearerLine(double d)
     // Beside a neighbour's text a reply's idle can be missed (its tones stand out in a block or
     // two): a carrier found within d of where the operator tuned, in one place for a couple of
     // seconds, is a station on the air there all the same. (Outside the spectrum of the signal
-    // followed and off the places of its lines; a partner answers near where the operator tuned.)
+    // followed and off the places of its lines (watch::followedLine); a partner answers near where
+    // the operator tuned.)
     const int order = loops_.mode() == RxMode::Bpsk ? 2 : 4;
-    // (The signal followed puts lines of its own out there, at whole steps of the symbol rate over
-    // the order from its carrier, the nearer the stronger: BPSK's reach two symbol rates, QPSK's
-    // fall off within one; another signal's envelope puts them a symbol rate from its carrier, far
-    // weaker than the carrier's. In the fourth order the lines beside the signal followed stand
-    // high: a symbol rate from one of them is no carrier of its. Two steps or more away its own
-    // lines stay under a twentieth of its carrier's, in its idle a tenth: a line there as strong
-    // as a fifth of it is another signal's carrier, or a line of one, that happens to fall there.)
+    const Survey s = survey();
+    // (Another signal's envelope puts lines a symbol rate from its carrier, far weaker than the
+    // carrier's. In the fourth order the lines beside the signal followed stand high: a symbol
+    // rate from one of them is no carrier of its.)
     double ownNoise = 0;
-    const double own = std::norm(lines(order, loops_.frequency(), true, ownNoise)[1]);
+    const double own = std::norm(s.lines(order, loops_.frequency(), true, ownNoise)[1]);
     // (A signal followed that was not the reply and has gone, the loops reading noise, puts no
     // lines anywhere: a neighbour stopped, and the loops wandering off where it had been left the
     // reply's carrier half a symbol rate from them, passed over as one of its lines for seconds.)
     const bool gone = !taken() && loops_.quality() < kNothingQuality;
-    auto followedLine = [&](double hz) {
-        if (gone)
-            return false;
-        const double step = kBaud / order, away = std::abs(hz - loops_.frequency()), steps = std::round(away / step);
-        if (away >= (order == 2 ? kFollowedLinesHz : kBaud + kStepHz) || std::abs(away - step * steps) >= kStepHz)
-            return false;
-        double noise = 0;
-        // (A line a step from the loops far stronger than theirs is another signal's carrier, or
-        // the carrier of the signal whose sideband they hold: BPSK loops held at the edge of the
-        // range beside a reply's sideband printed garbage to its end.)
-        const double p = std::norm(lines(order, hz, true, noise)[1]);
-        return steps < 2 ? p <= kOverFollowed * own : p < kOwnLineShare * own;
-    };
-    auto imageOf = [&](double hz) { return order == 2 ? image(hz) : image(hz, order, loops_.frequency()); };
+    auto followedLine = [&](double hz) { return !gone && watch::followedLine(s, order, hz, loops_.frequency(), own); };
+    auto imageOf = [&](double hz) { return order == 2 ? s.image(hz) : s.image(hz, order, loops_.frequency()); };
     double lineHz = 0, lineStrength = 0, slowHz = 0, slowStrength = 0;
     // (A weak reply's carrier beside a neighbour's text stands under the detection level in as many
     // searches as over it, though in the same place each time: found there again, a line counts at
@@ -335,7 +283,7 @@ void RxChannel::watchNearerLine(double d)
     // which they hold at a signal's quality, printing garbage, and the reply's carrier, a
     // thousand times stronger than that line, was passed over as a line of theirs for seconds.)
     double lineNoise = 0;
-    const bool overFollowed = line && std::norm(lines(order, lineHz, true, lineNoise)[1]) > kOverFollowed * own;
+    const bool overFollowed = line && std::norm(s.lines(order, lineHz, true, lineNoise)[1]) > kOverFollowed * own;
     // (In one place: where it was found first, or a step or two beside it.)
     const double step = kBaud / order;
     nearerLine_.look(near, lineHz, [&](double runHz) {
@@ -347,54 +295,23 @@ void RxChannel::watchNearerLine(double d)
     auto& power = nearerLine_.tally();
     if (order == 2 && near && nearerLine_.running()) {
         double noise = 0;
-        const auto l = lines(order, nearerLine_.hz(), false, noise);
+        const auto l = s.lines(order, nearerLine_.hz(), false, noise);
         power[0] += std::norm(l[0]);
         power[1] += std::norm(l[1]);
         power[2] += std::norm(l[2]);
     }
     if (!steady)
         return;
-    const int strongest = int(std::max_element(power.begin(), power.end()) - power.begin());
+    const std::array<double, 3> summed = power;
     nearerLine_.clear();
-    double carrier = nearerLine_.hz(), noise = 0, beside = 0;
-    if (order == 2) {
-        // Of the line and those half a symbol rate beside, the strongest over the seconds it was
-        // found in (a carrier's line stands far over those its envelope puts beside it; in a weak
-        // signal's text, over one block, not always).
-        carrier += (strongest - 1) * kBaud / order;
-    } else {
-        // QPSK text's lines a quarter of the symbol rate beside its carrier stand nearly as high,
-        // and the signal followed and the reply mix in the fourth order into a line between them,
-        // a quarter of the way from the reply: of the line and those up to two steps beside
-        // (through the search filter centred on each), the strongest, one nearer the signal
-        // followed only when clearly so. The loops on a line beside read every symbol turned by a
-        // quarter, at a signal's quality: the stronger of those beside the one taken is kept, to
-        // go to if what they decode reads as garbage.
-        const double found = carrier;
-        const int away = found > loops_.frequency() ? -1 : 1; // the steps away from the signal followed
-        std::array<double, 5> power{};
-        double best = -1;
-        for (int i = -2; i <= 2; ++i) {
-            const int j = away * i;
-            const double c = found + j * kBaud / order;
-            const double p = std::norm(lines(order, c, true, noise)[1]);
-            power[std::size_t(j + 2)] = p;
-            if (p > (best < 0 ? 0.0 : kNearerMix) * best) {
-                best = p;
-                carrier = c;
-            }
-        }
-        const int k = int(std::lround((carrier - found) / (kBaud / order)));
-        const double below = k > -2 ? power[std::size_t(k + 1)] : -1, above = k < 2 ? power[std::size_t(k + 3)] : -1;
-        beside = carrier + (above > below ? 1 : -1) * kBaud / order;
-    }
-    const bool clearOver = std::norm(lines(order, carrier, true, noise)[1]) > kOverFollowed * own;
+    double beside = 0, noise = 0;
+    const double carrier = watch::carrierOf(s, order, nearerLine_.hz(), loops_.frequency(), summed, beside);
+    const bool clearOver = std::norm(s.lines(order, carrier, true, noise)[1]) > kOverFollowed * own;
     if (std::abs(carrier - setHz_) >= d || (!gone && !clearOver && std::abs(carrier - loops_.frequency()) < kBesideHz) || followedLine(carrier) ||
-        imageOf(carrier) ||
-        foreignLine(order, carrier))
+        imageOf(carrier) || s.foreignLine(order, carrier))
         return;
     note('l');
-    startOn(carrier, std::arg(lines(order, carrier, true, noise)[1]) / order);
+    startOn(carrier, std::arg(s.lines(order, carrier, true, noise)[1]) / order);
     takeAsReply(carrier);
     if (hold::Taken* t = reply())
         t->beside = beside;

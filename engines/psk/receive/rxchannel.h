@@ -24,7 +24,7 @@
 //             "placed" is where a signal was measured to be.
 //   search    acquire(): lines and idles over the AFC range, the long average beside it; the
 //             watches (watchForIdle, watchNearer) look for an idle or carrier while the loops follow
-//             (which of them run in a state: hold::watches).
+//             (which of them run in a state: hold::watches; what they count as seen: watch.h).
 //   quiet     the station held's band no higher than the noise around it (quietAt).
 //   the reply the signal the operator waits for after the station held has gone quiet or we
 //             sent our over: the one nearest where he tuned.

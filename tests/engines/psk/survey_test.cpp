@@ -11,6 +11,7 @@
 #include "engines/psk/receive/line_spectra.h"
 #include "engines/psk/receive/survey.h"
 #include "engines/psk/receive/tuning.h"
+#include "engines/psk/receive/watch.h"
 
 using namespace psk;
 using tuning::kRecoverStepHz;
@@ -291,5 +292,65 @@ TEST(Survey, IdleSpectrumMediansAtOnceAreThoseOneByOne)
             ASSERT_EQ(slid[std::size_t(k)], alone.medianNoiseAt(k)) << c.what << ", bin " << k;
         c.b.push(cplx(1, 0));
         EXPECT_NE(c.b.idleSpectrum(c.b.idleWindow()).at(0), copy.idleSpectrum(copy.idleWindow()).at(0)) << c.what;
+    }
+}
+
+TEST(Survey, WhatTheWatchesSee)
+{
+    // The watches' detections (watch.h), the operator tuned at 1000 Hz, a signal followed at
+    // followed: nearerIdle, an idle within d of where he tuned taken as a reply's (clear, or faint
+    // only with its own line and off the spectrum of the signal followed); faintIdle, QPSK's faint
+    // idle with its own line, off the body of the signal followed; followedLine, a line the signal
+    // followed puts there itself (a step from its carrier, not far over its own); carrierOf, the
+    // carrier of a QPSK line found a step beside it.
+    enum Test { Nearer, Faint, Followed, CarrierOf };
+    struct Case {
+        const char* what;
+        std::vector<Signal> signals;
+        Test test;
+        double followed; // where the loops are
+        bool read;       // the signal followed is read
+        double at;       // Followed: the line looked at; CarrierOf: where the line was found
+        bool expected;   // CarrierOf: the carrier placed within half a hertz of expectedHz
+        double expectedHz = 0;
+    } cases[] = {
+        {"a clear idle nearer", {{Signal::Idle, 1005, 0.3}}, Nearer, 1042, false, 0, true, 1005},
+        {"noise alone", {}, Nearer, 1042, false, 0, false},
+        {"a clear idle farther than d", {{Signal::Idle, 1030, 0.3}}, Nearer, 1042, false, 0, false},
+        {"a clear idle in the body of a signal read", {{Signal::Idle, 1005, 0.3}}, Nearer, 1008, true, 0, false},
+        {"the same, the signal there not read", {{Signal::Idle, 1005, 0.3}}, Nearer, 1008, false, 0, true, 1005},
+        {"an idle with its own line off the signal followed", {{Signal::Idle, 1005, 0.3}}, Faint, 1042, true, 0, true, 1005},
+        {"in the body of the signal followed", {{Signal::Idle, 1005, 0.3}}, Faint, 1008, true, 0, false},
+        {"half a symbol rate from it, sharing its idle's tone", {{Signal::Carrier, 1005 + kBaud / 2, 0.3}, {Signal::Carrier, 1005 - kBaud / 2, 0.3}}, Faint, 1005 + kBaud / 2, true, 0, false},
+        {"a step from an idle followed", {{Signal::Idle, 1010}}, Followed, 1010, true, 1010 + kBaud / 2, true},
+        {"off its steps", {{Signal::Idle, 1010}}, Followed, 1010, true, 1010 + 10, false},
+        {"a far stronger carrier a step from a weak one followed", {{Signal::Carrier, 1010, 0.05}, {Signal::Carrier, 1010 + kBaud / 2}}, Followed, 1010, true, 1010 + kBaud / 2, false},
+        {"a QPSK line found a step beside its carrier", {{Signal::Carrier, 1045, 0.3}, {Signal::Carrier, 1010, 0.3}}, CarrierOf, 1045, true, 1010 + kBaud / 4, true, 1010},
+    };
+    for (const Case& c : cases) {
+        const SearchBuffer b = buffer(c.signals);
+        const Survey s(b, kMixedAt, kMixedAt, 45, true);
+        const watch::Followed f{c.followed, c.test == Nearer, c.read};
+        watch::Idle idle;
+        bool got = false;
+        double hz = 0;
+        switch (c.test) {
+        case Nearer: got = watch::nearerIdle(s, kMixedAt, 25, f, Sighting(1), idle); hz = idle.hz; break;
+        case Faint: got = watch::faintIdle(s, kMixedAt, 25, c.followed, idle); hz = idle.hz; break;
+        case Followed: {
+            double noise = 0;
+            got = watch::followedLine(s, 2, c.at, c.followed, std::norm(s.lines(2, c.followed, true, noise)[1]));
+            break;
+        }
+        case CarrierOf: {
+            double beside = 0;
+            hz = watch::carrierOf(s, 4, c.at, c.followed, {}, beside);
+            got = std::abs(hz - c.expectedHz) < 0.5;
+            break;
+        }
+        }
+        EXPECT_EQ(got, c.expected) << c.what;
+        if (got && c.test != CarrierOf && c.test != Followed)
+            EXPECT_NEAR(hz, c.expectedHz, 0.5) << c.what;
     }
 }

@@ -1,4 +1,5 @@
 #include "engines/psk/receive/rxchannel.h"
+#include "engines/psk/receive/watch.h"
 
 // Acquisition with AFC: finding a signal's carrier within the AFC range, telling it from the
 // lines beside it, and keeping the loops on it.
@@ -19,27 +20,14 @@ void RxChannel::checkSideband()
     // be copied there: the level reads so, and the squelch holds the garbled text. (A stronger
     // neighbour starting half a symbol rate from a reply taken by its idle put its carrier's line
     // where a sideband's would be: the loops went to it, and it was printed.)
-    const int order = 2;
-    double noise = 0;
     const double hz = loops_.frequency() + (afcOn() ? 0.0 : loops_.omega() * kBaud / (2 * kPi));
-    auto l = lines(order, hz, false, noise);
-    int j = std::norm(l[0]) > std::norm(l[2]) ? 0 : 2;
     // (While what is decoded reads as text, only a line beside far stronger than the carrier's: a
     // sideband's text has its letters too, but a signal's own line is some hundred times the
     // lines its envelope puts beside it.)
     const double over = afcOn() && loops_.text().copying() ? kSidebandClear : kSidebandOver;
-    bool beside = std::norm(l[std::size_t(j)]) > over * std::norm(l[1]) && std::norm(l[std::size_t(j)]) > kLineOverNoise * noise;
-    // (And the line is a carrier's, where one would be: over those around it, and over the line a step
-    // beyond, its other sideband's (the loops hold a sideband exactly a step from its carrier). A
-    // neighbour's far stronger line near that place reaches into it through the filter, its carrier
-    // two steps off or the line its idle puts a symbol rate from its carrier: the loops went from a
-    // weak station being read onto it, and held it.)
-    if (beside) {
-        const double place = hz + (j - 1) * kBaud / order;
-        double ignored = 0;
-        for (double at : {place - kAgainHz, place + kAgainHz, place + (j - 1) * kBaud / order})
-            beside = beside && std::norm(lines(order, at, false, ignored)[1]) < std::norm(l[std::size_t(j)]);
-    }
+    int side = 0;
+    double phase = 0;
+    const bool beside = watch::sideband(survey(), hz, over, side, phase);
     sidebandVotes_ = beside ? sidebandVotes_ + 1 : 0;
     if (!beside)
         loops_.setSideband(false);
@@ -48,7 +36,7 @@ void RxChannel::checkSideband()
     sidebandVotes_ = 0;
     if (afcOn() && hold::mayGoBeside(state_)) {
         note('c');
-        startOn(hz + (j - 1) * kBaud / order, std::arg(l[std::size_t(j)]) / order);
+        startOn(hz + side * kBaud / 2, phase);
         replay_ = false; // (the same signal, whose text was printed as it came)
     } else {
         loops_.setSideband(true);

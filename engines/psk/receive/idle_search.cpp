@@ -1,4 +1,5 @@
 #include "engines/psk/receive/rxchannel.h"
+#include "engines/psk/receive/watch.h"
 
 // Signals found by their idle (Survey::idleSearch) while the loops follow another: the watch
 // with AFC, and QPSK's fine search without it.
@@ -18,15 +19,14 @@ void RxChannel::watchForIdle()
     // copied is never left for a neighbour's idle). Listening for a reply, only one nearer where
     // the operator tuned; otherwise one farther only while the loops follow nothing on the air
     // (hold::keepsWhatWasFound, as for what a search finds).
-    double hz = 0, phase = 0, strength = 0, weaker = 0;
-    const bool found = idleSearch(setHz_ - afcRange_, setHz_ + afcRange_, hz, phase, strength, weaker) &&
-                       strength >= kClearIdle && weaker >= kBalance && std::abs(hz - loops_.frequency()) > kElsewhereHz &&
-                       !(listening() && std::abs(hz - setHz_) >= std::abs(loops_.frequency() - setHz_)) &&
-                       !hold::keepsWhatWasFound(state_, hz, loops_.frequency(), setHz_, fresh_, SurveyLook(*this)) && !idleImage(hz, strength);
-    if (watchIdle_.again(found, hz)) { // (seen again in the same place by the next block)
+    watch::Idle idle;
+    const bool found = watch::otherIdle(survey(), setHz_, afcRange_, loops_.frequency(), idle) &&
+                       !(listening() && std::abs(idle.hz - setHz_) >= std::abs(loops_.frequency() - setHz_)) &&
+                       !hold::keepsWhatWasFound(state_, idle.hz, loops_.frequency(), setHz_, fresh_, SurveyLook(*this));
+    if (watchIdle_.again(found, idle.hz)) { // (seen again in the same place by the next block)
         note('w');
-        startOn(hz, phase);
-        takeAsReply(hz, true);
+        startOn(idle.hz, idle.phase);
+        takeAsReply(idle.hz, true);
     }
 }
 

@@ -113,4 +113,32 @@ double carrierOf(const Survey& s, int order, double found, double followedHz, co
     return carrier;
 }
 
+bool otherIdle(const Survey& s, double setHz, int afcRange, double loopsHz, Idle& idle)
+{
+    double weaker = 0;
+    return s.idleSearch(setHz - afcRange, setHz + afcRange, idle.hz, idle.phase, idle.strength, weaker) && idle.strength >= kClearIdle &&
+           weaker >= kBalance && std::abs(idle.hz - loopsHz) > kElsewhereHz && !s.idleImage(idle.hz, idle.strength);
+}
+
+bool sideband(const Survey& s, double hz, double over, int& side, double& phase)
+{
+    const int order = 2;
+    double noise = 0;
+    const auto l = s.lines(order, hz, false, noise);
+    const std::size_t j = std::norm(l[0]) > std::norm(l[2]) ? 0 : 2;
+    side = int(j) - 1;
+    phase = std::arg(l[j]) / order;
+    if (!(std::norm(l[j]) > over * std::norm(l[1]) && std::norm(l[j]) > kLineOverNoise * noise))
+        return false;
+    // (A neighbour's far stronger line near that place reaches into it through the filter, its
+    // carrier two steps off or the line its idle puts a symbol rate from its carrier: the loops
+    // went from a weak station being read onto it, and held it.)
+    const double place = hz + side * kBaud / order;
+    double ignored = 0;
+    for (double at : {place - kAgainHz, place + kAgainHz, place + side * kBaud / order})
+        if (!(std::norm(s.lines(order, at, false, ignored)[1]) < std::norm(l[j])))
+            return false;
+    return true;
+}
+
 } // namespace psk::watch

@@ -46,4 +46,15 @@ bool followedLine(const Survey& s, int order, double hz, double followedHz, doub
 // the one placed (0 in BPSK), to go to if the loops decode garbage there.
 double carrierOf(const Survey& s, int order, double found, double followedHz, const std::array<double, 3>& power, double& beside);
 
+// Another signal's idle within the range (AFC), clear, its tones balanced, elsewhere than the
+// loops, and no idle's image: what the watch for an idle may move them to (whether it does is
+// the state's to say).
+bool otherIdle(const Survey& s, double setHz, int afcRange, double loopsHz, Idle& idle);
+
+// BPSK: the loops (at hz) hold a sideband, a carrier's line a step beside theirs standing over
+// (times) theirs and clear of the noise, where a carrier would be: over the lines half a hertz
+// either side of its place and over the line a step beyond (the other sideband's). side: -1 below,
+// 1 above; phase: the carrier's.
+bool sideband(const Survey& s, double hz, double over, int& side, double& phase);
+
 } // namespace psk::watch

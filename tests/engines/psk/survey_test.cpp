@@ -302,8 +302,10 @@ TEST(Survey, WhatTheWatchesSee)
     // only with its own line and off the spectrum of the signal followed); faintIdle, QPSK's faint
     // idle with its own line, off the body of the signal followed; followedLine, a line the signal
     // followed puts there itself (a step from its carrier, not far over its own); carrierOf, the
-    // carrier of a QPSK line found a step beside it.
-    enum Test { Nearer, Faint, Followed, CarrierOf };
+    // carrier of a QPSK line found a step beside it; otherIdle, a clear idle elsewhere than the
+    // loops; sideband, BPSK loops on a sideband, the carrier a step beside (not a stronger line
+    // reaching into that place from a step beyond).
+    enum Test { Nearer, Faint, Followed, CarrierOf, Other, Sideband };
     struct Case {
         const char* what;
         std::vector<Signal> signals;
@@ -325,6 +327,11 @@ TEST(Survey, WhatTheWatchesSee)
         {"a step from an idle followed", {{Signal::Idle, 1010}}, Followed, 1010, true, 1010 + kBaud / 2, true},
         {"off its steps", {{Signal::Idle, 1010}}, Followed, 1010, true, 1010 + 10, false},
         {"a far stronger carrier a step from a weak one followed", {{Signal::Carrier, 1010, 0.05}, {Signal::Carrier, 1010 + kBaud / 2}}, Followed, 1010, true, 1010 + kBaud / 2, false},
+        {"a clear idle elsewhere", {{Signal::Idle, 1020, 0.3}}, Other, 1000, false, 0, true, 1020},
+        {"the idle the loops are on", {{Signal::Idle, 1020, 0.3}}, Other, 1019, false, 0, false},
+        {"the loops a step below a carrier", {{Signal::Carrier, 1010 + kBaud / 2, 0.3}}, Sideband, 1010, false, 0, true, 1010 + kBaud / 2},
+        {"the loops on the carrier", {{Signal::Carrier, 1010, 0.3}}, Sideband, 1010, false, 0, false},
+        {"a strong carrier a step beyond that place", {{Signal::Carrier, 1010, 0.1}, {Signal::Carrier, 1010 + kBaud, 1}}, Sideband, 1010, false, 0, false},
         {"a QPSK line found a step beside its carrier", {{Signal::Carrier, 1045, 0.3}, {Signal::Carrier, 1010, 0.3}}, CarrierOf, 1045, true, 1010 + kBaud / 4, true, 1010},
     };
     for (const Case& c : cases) {
@@ -346,6 +353,14 @@ TEST(Survey, WhatTheWatchesSee)
             double beside = 0;
             hz = watch::carrierOf(s, 4, c.at, c.followed, {}, beside);
             got = std::abs(hz - c.expectedHz) < 0.5;
+            break;
+        }
+        case Other: got = watch::otherIdle(s, kMixedAt, 45, c.followed, idle); hz = idle.hz; break;
+        case Sideband: {
+            int side = 0;
+            double phase = 0;
+            got = watch::sideband(s, c.followed, tuning::kSidebandOver, side, phase);
+            hz = c.followed + side * kBaud / 2;
             break;
         }
         }

@@ -118,7 +118,14 @@ void RxChannel::acquire()
         // (QPSK text has no second-order line to tell a pair of its lines from an idle by.)
         if (!nearestIdle(idleHz, idlePhase, idle) && listening())
             sharedNearer(idleHz, idlePhase, idle, weaker);
-        idleFound = !idleImage(idleHz, idle) && !(listening() && !qpsk && inText(idleHz, strongest2));
+        // (Nor, while a BPSK reply is taken, a pair of lines of its own text: the search may find
+        // the line of its sideband the strongest, the text lying about its carrier all the same. A
+        // reply at +10 dB, taken by its idle and not yet read for long, was left for such a pair
+        // 6.5 Hz from it, and lost for twelve seconds.)
+        Line text = strongest2;
+        if (taken() && std::abs(strongest2.hz - homeHz()) <= kBaud / 2 + kShareHz)
+            text.hz = homeHz();
+        idleFound = !idleImage(idleHz, idle) && !((listening() || taken()) && !qpsk && inText(idleHz, text));
     }
     if (!idleFound && qpsk && listening() && parked() && place2.strength >= kLineDetect && replyIdle_.near(place2.hz)) {
         // (QPSK's second-order line, which its idle alone puts at its carrier, where a clear idle

@@ -254,17 +254,23 @@ void RxChannel::watchNearerLine(double d)
     // the operator tuned.)
     const int order = loops_.mode() == RxMode::Bpsk ? 2 : 4;
     const Survey s = survey();
+    // (The signal followed is where the loops hold its carrier: at the edge of the range, where the
+    // oscillator stops, a QPSK decoder's own carrier loop pulls on to a signal just beyond it. Its
+    // lines measured at the oscillator, off its carrier, read far weaker than they are: a neighbour
+    // 0.6 Hz beyond the edge put one a step from its carrier that passed for another's carrier
+    // forty times as strong, and the loops went there, away from the reply.)
+    const double followedHz = loops_.frequency() + (loops_.qpsk() ? loops_.carrierOmega() * kBaud / (2 * kPi) : 0.0);
     // (Another signal's envelope puts lines a symbol rate from its carrier, far weaker than the
     // carrier's. In the fourth order the lines beside the signal followed stand high: a symbol
     // rate from one of them is no carrier of its.)
     double ownNoise = 0;
-    const double own = std::norm(s.lines(order, loops_.frequency(), true, ownNoise)[1]);
+    const double own = std::norm(s.lines(order, followedHz, true, ownNoise)[1]);
     // (A signal followed that was not the reply and has gone, the loops reading noise, puts no
     // lines anywhere: a neighbour stopped, and the loops wandering off where it had been left the
     // reply's carrier half a symbol rate from them, passed over as one of its lines for seconds.)
     const bool gone = !taken() && loops_.quality() < kNothingQuality;
-    auto followedLine = [&](double hz) { return !gone && watch::followedLine(s, order, hz, loops_.frequency(), own); };
-    auto imageOf = [&](double hz) { return order == 2 ? s.image(hz) : s.image(hz, order, loops_.frequency()); };
+    auto followedLine = [&](double hz) { return !gone && watch::followedLine(s, order, hz, followedHz, own); };
+    auto imageOf = [&](double hz) { return order == 2 ? s.image(hz) : s.image(hz, order, followedHz); };
     double lineHz = 0, lineStrength = 0, slowHz = 0, slowStrength = 0;
     // (A weak reply's carrier beside a neighbour's text stands under the detection level in as many
     // searches as over it, though in the same place each time: found there again, a line counts at
@@ -305,9 +311,9 @@ void RxChannel::watchNearerLine(double d)
     const std::array<double, 3> summed = power;
     nearerLine_.clear();
     double beside = 0, noise = 0;
-    const double carrier = watch::carrierOf(s, order, nearerLine_.hz(), loops_.frequency(), summed, beside);
+    const double carrier = watch::carrierOf(s, order, nearerLine_.hz(), followedHz, summed, beside);
     const bool clearOver = std::norm(s.lines(order, carrier, true, noise)[1]) > kOverFollowed * own;
-    if (std::abs(carrier - setHz_) >= d || (!gone && !clearOver && std::abs(carrier - loops_.frequency()) < kBesideHz) || followedLine(carrier) ||
+    if (std::abs(carrier - setHz_) >= d || (!gone && !clearOver && std::abs(carrier - followedHz) < kBesideHz) || followedLine(carrier) ||
         imageOf(carrier) || s.foreignLine(order, carrier))
         return;
     note('l');

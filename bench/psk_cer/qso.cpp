@@ -212,8 +212,8 @@ Sources sources()
 // Files once lost with AFC on while a click copied the reply, each with the salt that drew it
 // (QSO_TRACE's names): a reply 20 Hz down whose idle and a neighbour's 62 Hz from it put one
 // between them, taken first; weak replies found by their carriers, taken on a sideband; strong
-// replies left for a pair their text and the noise beside made nearer where he tuned, or (QPSK)
-// never taken while the loops went to a line of a neighbour just beyond the range.
+// replies left for a pair their text and the noise beside made nearer where he tuned, or never
+// taken while the loops went to a line of a neighbour just beyond the range.
 struct OnceLost {
     unsigned salt;
     const char* file;
@@ -224,6 +224,7 @@ struct OnceLost {
     {3, "0,10,30,1,1,1,-20,0"},
     {7, "0,10,30,1,1,1,-30,1"},
     {7, "1,10,30,1,1,1,40,2"},
+    {6, "0,-8,4,2,1,1,40,1"},
 };
 
 } // namespace

@@ -328,12 +328,16 @@ bool Survey::image(double hz, int order, double followed) const
     // see its symbols turned by a whole turn each, and read its text.) A side within half a symbol
     // rate of followed, the signal the loops are on, is passed over: its own fourth-order lines
     // beside its carrier stand as high as a carrier's there.
+    // (The carrier a symbol rate away is looked for within half a hertz of there: a neighbour's
+    // envelope line, smeared while it had been on for a second or two, was found 0.6 Hz nearer
+    // its carrier than a symbol rate, where the carrier's line measured only a third as strong.)
     double noise = 0;
     const double line = std::norm(lines(order, hz, false, noise)[1]);
     for (double side : {-kBaud, kBaud})
-        if (!(followed > 0 && std::abs(hz + side - followed) < kBesideHz) &&
-            std::norm(lines(order, hz + side, false, noise)[1]) > kImage * line)
-            return true;
+        if (!(followed > 0 && std::abs(hz + side - followed) < kBesideHz))
+            for (double off : {-kAgainHz, 0.0, kAgainHz})
+                if (std::norm(lines(order, hz + side + off, false, noise)[1]) > kImage * line)
+                    return true;
     return false;
 }
 

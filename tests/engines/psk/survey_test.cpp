@@ -74,6 +74,7 @@ TEST(Survey, LineTests)
         {"a symbol rate above a carrier", {{Signal::Carrier, 1010}}, Own, 1010 + kBaud, false},
         {"a symbol rate below a carrier", {{Signal::Carrier, 1010}}, Own, 1010 - kBaud, false},
         {"a symbol rate from a strong carrier", {{Signal::Carrier, 1010}}, Image, 1010 - kBaud, true},
+        {"and 0.6 Hz nearer it, a weak line there", {{Signal::Carrier, 1010}, {Signal::Carrier, 1010 - kBaud + 0.6, 0.6}}, Image, 1010 - kBaud + 0.6, true},
         {"the strong carrier itself", {{Signal::Carrier, 1010}}, Image, 1010, false},
         {"a carrier as strong a symbol rate away", {{Signal::Carrier, 1010}, {Signal::Carrier, 1010 - kBaud}}, Image, 1010 - kBaud, false},
         {"an idle's middle", {{Signal::Idle, 995}}, IdleLine, 995, true},

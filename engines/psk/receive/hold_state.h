@@ -14,6 +14,7 @@ struct Station {
     int firmFor = 0;           // samples running that it has been read well
     int quietFor = 0;          // samples running that it has been quiet
     bool quietBefore = false;  // and it was in the block before
+    double loudBand = 0;       // the power in its band when last read far over the noise (0: never)
 };
 
 // Nothing held since the operator tuned: where he tuned stands for the station.

@@ -27,7 +27,8 @@ struct Reading {
 class Look {
 public:
     virtual ~Look() = default;
-    virtual bool quietAt(double hz) const = 0;            // the band there no higher than the noise
+    virtual bool quietAt(double hz, double ratio) const = 0; // the band there under ratio times the noise
+    virtual double bandPower(double hz) const = 0;           // the power in it
     virtual bool image(double hz, int order) const = 0;   // a line there is an envelope's, no carrier
 };
 

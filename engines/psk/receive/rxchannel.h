@@ -25,7 +25,8 @@
 //   search    acquire(): lines and idles over the AFC range, the long average beside it; the
 //             watches (watchForIdle, watchNearer) look for an idle or carrier while the loops follow
 //             (which of them run in a state: hold::watches; what they count as seen: watch.h).
-//   quiet     the station held's band no higher than the noise around it (quietAt).
+//   quiet     the station held's band no higher than the noise around it (quietAt); a strong
+//             station's, fallen far under what it was and within a few times the noise.
 //   the reply the signal the operator waits for after the station held has gone quiet or we
 //             sent our over: the one nearest where he tuned.
 //
@@ -280,7 +281,8 @@ private:
 class RxChannel::SurveyLook final : public hold::Look {
 public:
     explicit SurveyLook(const RxChannel& channel) : ch_(channel) {}
-    bool quietAt(double hz) const override { return ch_.quietAt(hz); }
+    bool quietAt(double hz, double ratio) const override { return ch_.survey().quietAt(hz, ratio); }
+    double bandPower(double hz) const override { return ch_.survey().bandPower(hz); }
     bool image(double hz, int order) const override { return ch_.image(hz, order); }
 
 private:

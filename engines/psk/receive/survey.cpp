@@ -354,11 +354,23 @@ bool Survey::beyondEnvelope(double hz) const
     return kAsStrong * std::norm(lines(2, out, true, noise)[1]) >= std::norm(lines(2, hz, true, noise)[1]);
 }
 
-bool Survey::quietAt(double hz) const
+bool Survey::quietAt(double hz, double ratio) const
 {
     // The power within a few hertz of hz against the noise around (from the weaker bins, which
     // a neighbour or two do not move). A neighbour strong enough to reach into a station's band
     // keeps it "on the air": its hold stays, as it must while the station is there.
+    double band = 0, noise = 0;
+    return bandAndNoise(hz, band, noise) && band < ratio * noise;
+}
+
+double Survey::bandPower(double hz) const
+{
+    double band = 0, noise = 0;
+    return bandAndNoise(hz, band, noise) ? band : 0.0;
+}
+
+bool Survey::bandAndNoise(double hz, double& band, double& noise) const
+{
     const int n = SearchBuffer::kSize;
     if (search_.heard() < n)
         return false;
@@ -396,16 +408,16 @@ bool Survey::quietAt(double hz) const
         if (std::max(a, b) > kSkirtRatio * std::min(a, b))
             lower = std::min(a, b);
     }
-    const double noise = lower / std::log(4.0 / 3.0);
+    noise = lower / std::log(4.0 / 3.0);
     // A station's power lies on both sides of its carrier. A strong neighbour 40 Hz off reaches
     // into one side with its skirts: a station that had stopped while it called was held "on the
     // air" by it, and the reply was never listened for. Where one side is far over the other, the
     // other's.
     const double lowSide = half[0] / inHalf[0], highSide = half[1] / inHalf[1];
-    double band = (half[0] + half[1]) / (inHalf[0] + inHalf[1]);
+    band = (half[0] + half[1]) / (inHalf[0] + inHalf[1]);
     if (std::max(lowSide, highSide) > kSideRatio * std::min(lowSide, highSide))
         band = std::min(lowSide, highSide);
-    return band < kQuietRatio * noise;
+    return true;
 }
 
 bool Survey::lineOfOneBeyond(int order, double hz) const

@@ -170,6 +170,9 @@ constexpr double kOnsetRise = 2.0;   // where a signal began: its power after ov
 
 // ---- Quiet: the station held's band against the noise around it ----
 constexpr double kQuietRatio = 2.5; // its power over the noise's below which it is quiet
+constexpr double kLoudRatio = 100.0; // a station's band this far over the noise while read is a strong one's
+constexpr double kGoneRatio = 6.0;   // and a strong one's band under this is quiet: it has gone
+constexpr double kFallRatio = 100.0; // (its power fallen this far from what it was when read)
 constexpr double kSkirtRatio = 2.0; // the noise of one side over the other's: a neighbour's skirts
 constexpr double kSideRatio = 4.0;  // and the power of one side of the station's band over the other's
 

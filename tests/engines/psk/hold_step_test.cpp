@@ -13,8 +13,10 @@ using namespace psk::hold;
 using namespace psk::tuning;
 
 struct Scripted final : Look {
-    bool quiet = false, isImage = false;
-    bool quietAt(double) const override { return quiet; }
+    double band = 1000; // the band's power over the noise's
+    bool isImage = false;
+    bool quietAt(double, double ratio) const override { return band < ratio; }
+    double bandPower(double) const override { return band; } // (the noise's power 1)
     bool image(double, int) const override { return isImage; }
 };
 
@@ -26,6 +28,12 @@ Station at(double hz, int quietFor = 0, bool quietBefore = false)
     s.home = s.firm = hz;
     s.quietFor = quietFor;
     s.quietBefore = quietBefore;
+    return s;
+}
+
+Station loud(Station s)
+{
+    s.loudBand = 1000;
     return s;
 }
 
@@ -70,7 +78,8 @@ TEST(HoldStep, TakesTheStateToTheNextAndSaysWhatToDo)
         State before;
         int copiedFor;
         Reading r;
-        const char* quiet; // per block: q the air at home quiet, - not (the same reading each block)
+        const char* quiet; // per block: q the air at home quiet, - a station on it, f a few times the noise
+                           // (the same reading each block)
         bool isImage;
         std::size_t after; // the state's alternative: 0 Open, 1 Held, 2 Taken, 3 Parked, 4 Following
         bool held;
@@ -93,6 +102,14 @@ TEST(HoldStep, TakesTheStateToTheNextAndSaysWhatToDo)
          false, Act::None, 1005},
         {"... and the next quiet one ends the over", Held{at(1005, kQuietSamples - 2 * kBlock, true)}, 0, nothing(1005), "-qq", false, 1,
          false, Act::Release, 1005},
+        {"a strong station's band down to a few times the noise: quiet", Held{loud(at(1005, kQuietSamples - kBlock))}, 0, nothing(1005), "f",
+         false, 1, false, Act::Release, 1005},
+        {"a weak one's there: on the air", Held{at(1005, kQuietSamples - kBlock)}, 0, nothing(1005), "f", false, 1, false, Act::None, 1005},
+        {"a strong one drowned, its band's power the same, the noise beside risen: on the air",
+         [] { Station s = loud(at(1005, kQuietSamples - kBlock)); s.loudBand = 4; return Held{s}; }(), 0, nothing(1005), "f", false, 1,
+         false, Act::None, 1005},
+        {"read far over the noise, a station is a strong one", Held{at(1005)}, 0, text(1005), "-ffffffffffff", false, 1, false,
+         Act::Release, 1005},
         {"two loud blocks running: the count starts again", Held{at(1005, kQuietSamples - 2 * kBlock, true)}, 0, nothing(1005), "--qq",
          false, 1, false, Act::None, 1005},
         {"QPSK: read half a hertz on, where it is moves", Held{at(1005)}, 0, text(1005.4, true), "-",
@@ -115,7 +132,7 @@ TEST(HoldStep, TakesTheStateToTheNextAndSaysWhatToDo)
         look.isImage = c.isImage;
         Outcome o;
         for (const char* q = c.quiet; *q && o.act == Act::None; ++q) {
-            look.quiet = *q == 'q';
+            look.band = *q == 'q' ? 1.0 : *q == 'f' ? 4.0 : 1000.0;
             o = step(s, copied, c.r, look, kBlock);
         }
         EXPECT_EQ(s.index(), c.after) << c.what;
@@ -179,13 +196,13 @@ TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
     };
     for (const auto& c : cases) {
         Scripted look;
-        look.quiet = c.quietAtHome;
+        look.band = c.quietAtHome ? 1.0 : 1000.0;
         EXPECT_EQ(afterSearch(c.state, c.f, look), c.go) << c.what;
     }
     // The signal found keeps the loops (the watch asks the same): not from one nearer where he
     // tuned, nor once it is quiet, nor before anything was found, nor with a station held.
     Scripted onAir, quiet;
-    quiet.quiet = true;
+    quiet.band = 1;
     EXPECT_TRUE(keepsWhatWasFound(Open{}, 960, 1020, 1000, false, onAir));
     EXPECT_FALSE(keepsWhatWasFound(Open{}, 1008, 1020, 1000, false, onAir));
     EXPECT_FALSE(keepsWhatWasFound(Open{}, 960, 1020, 1000, false, quiet));

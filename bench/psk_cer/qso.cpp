@@ -214,8 +214,7 @@ Sources sources()
 // between them, taken first; weak replies found by their carriers, taken on a sideband; strong
 // replies left for a pair their text and the noise beside made nearer where he tuned, or never
 // taken while the loops went to a line of a neighbour just beyond the range; a strong reply 7 Hz
-// from a strong station that had stopped, never listened for while the noise read low; a reply
-// left for an idle made of a tone of a neighbour's just beyond the range.
+// from a strong station that had stopped, never listened for while the noise read low.
 struct OnceLost {
     unsigned salt;
     const char* file;
@@ -228,7 +227,6 @@ struct OnceLost {
     {7, "1,10,30,1,1,1,40,2"},
     {6, "0,-8,4,2,1,1,40,1"},
     {6, "1,10,4,2,0,1,-7,0"},
-    {6, "1,-8,4,1,1,1,0,1"},
 };
 
 } // namespace

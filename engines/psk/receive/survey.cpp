@@ -300,10 +300,7 @@ bool Survey::idleImage(double hz, double strength) const
     // beyond them make a pair here). Of a signal just beyond the range only one tone is here, and
     // the other is noise, or that signal's faint third-order product: an idle a symbol rate away
     // whose weaker tone is far stronger than the weaker here is the one these tones belong to.
-    // (Two stations a symbol rate apart share a tone, and each has its other one as strong. Over
-    // twice as strong is that idle's: a neighbour's idle just beyond the range, half a second on
-    // the air, and noise made a faint pair that stood at 2.47 times under it, and a reply was
-    // lost for it.)
+    // (Two stations a symbol rate apart share a tone, and each has its other one as strong.)
     // And an idle with one a symbol rate either side, each with both its tones, is made of one
     // tone of each: two stations idling two symbol rates apart put one between them, and the
     // loops went there from the reply.

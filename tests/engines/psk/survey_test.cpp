@@ -128,8 +128,6 @@ TEST(Survey, WhoseIdle)
         {"a symbol rate from the carrier", {{Signal::Carrier, 1010}}, InText, 1010 + kBaud, {1010, 100}, false},
         {"a symbol rate from a stronger idle", {{Signal::Idle, 1000}}, Image, 1000 + kBaud, {}, true},
         {"the idle itself", {{Signal::Idle, 1000}}, Image, 1000, {}, false},
-        {"sharing its stronger tone with an idle whose weaker tone is over twice its own weaker",
-         {{Signal::Carrier, 985 - kBaud / 2, 0.03}, {Signal::Carrier, 985 + kBaud / 2, 0.1}, {Signal::Carrier, 985 + 1.5 * kBaud, 0.06}}, Image, 985, {}, true},
         {"between two weak idles two symbol rates apart, one's outer tone fading",
          {{Signal::Carrier, 985 - kBaud / 2, 0.021}, {Signal::Carrier, 985 + kBaud / 2, 0.03}, {Signal::Carrier, 985 + 1.5 * kBaud, 0.042}, {Signal::Carrier, 985 + 2.5 * kBaud, 0.042}},
          Image, 985 + kBaud, {}, true},

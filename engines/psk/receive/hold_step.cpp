@@ -52,7 +52,7 @@ bool keepsWhatWasFound(const State& state, double hz, double loopsHz, double set
     // quiet (it was noise, or it has gone). (A weak station found near where he tuned, lost a few
     // seconds later under a neighbour 40 Hz off calling 20 dB stronger, was left for the
     // neighbour's whole over: its idle taken by the watch, or its line by a search.)
-    return std::holds_alternative<Open>(state) && !fresh && std::abs(hz - setHz) > std::abs(loopsHz - setHz) + kTheirsHz && !look.quietAt(loopsHz, kQuietRatio);
+    return std::holds_alternative<Open>(state) && !fresh && std::abs(hz - setHz) > std::abs(loopsHz - setHz) + kTheirsHz && !look.band(loopsHz).under(kQuietRatio);
 }
 
 bool take(State& state, double hz, double setHz, bool byIdle, bool qpsk)
@@ -133,7 +133,7 @@ Go afterSearch(const State& state, const Found& f, const Look& look)
     // that noise lifts there is no station.) Found by the idle its next over begins with, it
     // is decoded afresh from the idle's phase: the decoder has followed noise for as long as
     // it was quiet, and QPSK's could print nothing for seconds.
-    if (parked && !f.fresh && away <= kTheirsHz && !f.weak && !look.quietAt(homeOf(state, f.setHz), kQuietRatio))
+    if (parked && !f.fresh && away <= kTheirsHz && !f.weak && !look.band(homeOf(state, f.setHz)).under(kQuietRatio))
         return f.byIdle ? Go::BackOnIdle : Go::Back;
     // (Listening for the reply the loops hold nothing: an idle found half a symbol rate from them
     // is a station's. But while listening they follow a signal copied farther off than a partner
@@ -203,7 +203,7 @@ Outcome step(State& state, int& copiedFor, const Reading& r, const Look& look, i
     // for half a second drowned it for eight; let go, the loops went back where the operator had
     // tuned, and the reply was found again, by its carrier, three seconds after the neighbour
     // had stopped. BPSK's loops, beside a neighbour, wander off a reply they read nothing of.)
-    const bool drowned = r.qpsk && t->byIdle && !look.quietAt(t->station.home, kQuietRatio);
+    const bool drowned = r.qpsk && t->byIdle && !look.band(t->station.home).under(kQuietRatio);
     const bool unread = (!t->read && !drowned && r.quality < kNoiseQuality) ||
                         (r.searching && !r.copying && std::abs(r.hz - r.readHz) > kHeldHz);
     t->unreadFor = unread ? t->unreadFor + n : 0;
@@ -266,10 +266,11 @@ Outcome settle(State& state, const Reading& r, const Look& look, int n)
     // held through the four seconds before its reply began 7 Hz from it, and the reply was never
     // listened for. Drowned by a neighbour, its band keeps its power while the noise measured
     // beside it rises: it is still on the air.)
-    if (r.reading && !look.quietAt(s.home, kLoudRatio))
-        s.loudBand = look.bandPower(s.home);
-    const bool gone = s.loudBand > 0 && look.quietAt(s.home, kGoneRatio) && look.bandPower(s.home) < s.loudBand / kFallRatio;
-    const bool quiet = gone || look.quietAt(s.home, kQuietRatio);
+    const Band band = look.band(s.home);
+    if (r.reading && !band.under(kLoudRatio))
+        s.loudBand = band.power;
+    const bool gone = s.loudBand > 0 && band.under(kGoneRatio) && band.power < s.loudBand / kFallRatio;
+    const bool quiet = gone || band.under(kQuietRatio);
     if (quiet)
         s.quietFor += n;
     else if (!s.quietBefore)

@@ -23,12 +23,19 @@ struct Reading {
     bool overSent = false;  // our own over went out since the block before
 };
 
+// The power in the band a station at hz takes up, and the noise's around it (known: false before
+// a second is heard).
+struct Band {
+    double power = 0, noise = 0;
+    bool known = false;
+    bool under(double ratio) const { return known && power < ratio * noise; } // quiet, at that ratio
+};
+
 // What the search's buffer shows, as the rules ask it (Survey's answers in the channel).
 class Look {
 public:
     virtual ~Look() = default;
-    virtual bool quietAt(double hz, double ratio) const = 0; // the band there under ratio times the noise
-    virtual double bandPower(double hz) const = 0;           // the power in it
+    virtual Band band(double hz) const = 0;
     virtual bool image(double hz, int order) const = 0;   // a line there is an envelope's, no carrier
 };
 

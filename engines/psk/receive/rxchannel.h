@@ -217,7 +217,6 @@ private:
     hold::Reading holdReading() const;
     class SurveyLook;          // what the step asks of the search's buffer
     void drop(); // the signal taken as the reply was none
-    bool quietAt(double hz) const { return survey().quietAt(hz); }
     void takeAsReply(double hz, bool byIdle = false); // a signal just found, nearest where the operator tuned
     void watchNearer();               // a signal starting nearer where the operator tuned
     void watchNearerLine(double d);   // by its carrier, within d of where he tuned
@@ -281,8 +280,12 @@ private:
 class RxChannel::SurveyLook final : public hold::Look {
 public:
     explicit SurveyLook(const RxChannel& channel) : ch_(channel) {}
-    bool quietAt(double hz, double ratio) const override { return ch_.survey().quietAt(hz, ratio); }
-    double bandPower(double hz) const override { return ch_.survey().bandPower(hz); }
+    hold::Band band(double hz) const override
+    {
+        hold::Band b;
+        b.known = ch_.survey().bandAndNoise(hz, b.power, b.noise);
+        return b.known ? b : hold::Band{};
+    }
     bool image(double hz, int order) const override { return ch_.image(hz, order); }
 
 private:

@@ -354,19 +354,13 @@ bool Survey::beyondEnvelope(double hz) const
     return kAsStrong * std::norm(lines(2, out, true, noise)[1]) >= std::norm(lines(2, hz, true, noise)[1]);
 }
 
-bool Survey::quietAt(double hz, double ratio) const
+bool Survey::quietAt(double hz) const
 {
     // The power within a few hertz of hz against the noise around (from the weaker bins, which
     // a neighbour or two do not move). A neighbour strong enough to reach into a station's band
     // keeps it "on the air": its hold stays, as it must while the station is there.
     double band = 0, noise = 0;
-    return bandAndNoise(hz, band, noise) && band < ratio * noise;
-}
-
-double Survey::bandPower(double hz) const
-{
-    double band = 0, noise = 0;
-    return bandAndNoise(hz, band, noise) ? band : 0.0;
+    return bandAndNoise(hz, band, noise) && band < kQuietRatio * noise;
 }
 
 bool Survey::bandAndNoise(double hz, double& band, double& noise) const

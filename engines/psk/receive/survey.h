@@ -7,7 +7,6 @@
 
 #include "engines/psk/dsp/dsp.h"
 #include "engines/psk/receive/search_buffer.h"
-#include "engines/psk/receive/tuning.h"
 
 namespace psk {
 
@@ -52,10 +51,10 @@ public:
     bool beyondEnvelope(double hz) const; // a line there is one of the envelope of a signal beyond the range
     bool lineOfOneBeyond(int order, double hz) const; // a line there is one of a signal beyond the range
     bool foreignLine(int order, double hz) const; // a line there is one of a far stronger signal's, whole steps away
-    // Nothing within a few hertz of hz but noise: the band's power under ratio times the noise's
-    // (false before a second is heard).
-    bool quietAt(double hz, double ratio = tuning::kQuietRatio) const;
-    double bandPower(double hz) const; // the power in that band, as quietAt measures it (0: not yet)
+    bool quietAt(double hz) const; // nothing within a few hertz of hz but noise (false before a second is heard)
+    // The power in the band a station at hz takes up, and the noise's around it, as quietAt
+    // measures them (false before a second is heard).
+    bool bandAndNoise(double hz, double& band, double& noise) const;
     bool stationLine(double around, double width, double& hz) const; // QPSK's carrier within width of around
     bool whereAnswered(double hz) const; // near enough where the operator tuned for a steady carrier there to be the reply
     // A carrier at hz placed beside a line found at lineHz (0: none) that is not one of the own
@@ -63,9 +62,6 @@ public:
     static bool besideOther(double hz, double lineHz, double homeHz);
 
 private:
-    // The power in the band a station at hz takes up, and the noise's around it (false before a
-    // second is heard).
-    bool bandAndNoise(double hz, double& band, double& noise) const;
     bool idleSearch(const std::array<double, SearchBuffer::kSize>& window, double lowHz, double highHz, double& hz, double& phase,
                     double& strength, double& weaker, bool balanced, double besideHz) const;
 

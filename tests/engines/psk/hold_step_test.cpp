@@ -13,10 +13,9 @@ using namespace psk::hold;
 using namespace psk::tuning;
 
 struct Scripted final : Look {
-    double band = 1000; // the band's power over the noise's
+    double level = 1000; // the band's power, the noise's 1
     bool isImage = false;
-    bool quietAt(double, double ratio) const override { return band < ratio; }
-    double bandPower(double) const override { return band; } // (the noise's power 1)
+    Band band(double) const override { return {level, 1, true}; }
     bool image(double, int) const override { return isImage; }
 };
 
@@ -132,7 +131,7 @@ TEST(HoldStep, TakesTheStateToTheNextAndSaysWhatToDo)
         look.isImage = c.isImage;
         Outcome o;
         for (const char* q = c.quiet; *q && o.act == Act::None; ++q) {
-            look.band = *q == 'q' ? 1.0 : *q == 'f' ? 4.0 : 1000.0;
+            look.level = *q == 'q' ? 1.0 : *q == 'f' ? 4.0 : 1000.0;
             o = step(s, copied, c.r, look, kBlock);
         }
         EXPECT_EQ(s.index(), c.after) << c.what;
@@ -196,13 +195,13 @@ TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
     };
     for (const auto& c : cases) {
         Scripted look;
-        look.band = c.quietAtHome ? 1.0 : 1000.0;
+        look.level = c.quietAtHome ? 1.0 : 1000.0;
         EXPECT_EQ(afterSearch(c.state, c.f, look), c.go) << c.what;
     }
     // The signal found keeps the loops (the watch asks the same): not from one nearer where he
     // tuned, nor once it is quiet, nor before anything was found, nor with a station held.
     Scripted onAir, quiet;
-    quiet.band = 1;
+    quiet.level = 1;
     EXPECT_TRUE(keepsWhatWasFound(Open{}, 960, 1020, 1000, false, onAir));
     EXPECT_FALSE(keepsWhatWasFound(Open{}, 1008, 1020, 1000, false, onAir));
     EXPECT_FALSE(keepsWhatWasFound(Open{}, 960, 1020, 1000, false, quiet));

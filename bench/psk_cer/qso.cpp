@@ -61,6 +61,8 @@ struct Case {
     std::size_t quietPrinted = 0; // characters printed in the quiet
     bool nearest = true;          // no neighbour as near to A as B (in every file)
     double farthest = 0;          // the oscillator from where it was tuned
+    std::size_t leftB = 0;        // files where the channel, once on B, left it for over 2 s while B was on
+    std::size_t sideChars = 0, sideFiles = 0; // characters printed with the loops on a side line, and the files
 };
 
 struct Sources {
@@ -84,7 +86,7 @@ void run(Case& c, const Sources& src, unsigned seeds, const char* only = nullptr
         if ((trace && !tracing) || (only && std::string(only) != want))
             continue;
         std::mt19937 rng(seed);
-        double nbHz = 0, nbAt = 0;
+        double nbHz = 0, nbAt = 0, nbEnd = 0;
         bool asNear = false; // the neighbour as near to A as B
         const std::size_t lead = std::size_t(8000 * std::uniform_real_distribution<double>(0.5, 1.5)(rng));
         // What the channel hears: A, the quiet (with our over in it, 1 s after A), B.
@@ -111,6 +113,7 @@ void run(Case& c, const Sources& src, unsigned seeds, const char* only = nullptr
             c.nearest = c.nearest && !asNear;
             nbHz = 1000 + away;
             nbAt = start;
+            nbEnd = double(nb.sound.size()) / 8000;
         }
         pskbench::addNoise(sound, power, c.snr, seed + 1);
         std::vector<float> over;
@@ -137,6 +140,29 @@ void run(Case& c, const Sources& src, unsigned seeds, const char* only = nullptr
             for (int code : out[0].chars)
                 got += char(code);
         };
+        const double bHz = 1000 + c.offset;
+        const std::size_t bEnd = bStart + b.sound.size();
+        // A side line: half a symbol rate from a carrier on the air, and no carrier within 3 Hz of it.
+        auto onSideLine = [&](double hz, std::size_t pos) {
+            std::vector<double> carriers;
+            if (pos < aEnd)
+                carriers.push_back(1000);
+            if (pos >= bStart && pos < bEnd)
+                carriers.push_back(bHz);
+            if (c.neighbour && pos >= std::size_t(nbAt * 8000) && pos < std::size_t(nbEnd * 8000))
+                carriers.push_back(nbHz);
+            bool side = false;
+            for (double x : carriers) {
+                if (std::abs(hz - x) < 3)
+                    return false;
+                side = side || std::abs(std::abs(hz - x) - 15.625) < 2;
+            }
+            return side;
+        };
+        bool onB = false;
+        int awayFromB = 0;
+        bool left = false;
+        std::size_t sideChars = 0;
         double now = 0;
         pskbench::EventPrinter printer(now);
         if (tracing)
@@ -158,6 +184,14 @@ void run(Case& c, const Sources& src, unsigned seeds, const char* only = nullptr
                 click.channel(0).setFrequency(1000 + c.offset, kAfcRange);
             }
             feed(rx, pos, pos < aEnd + 8000 ? aGot : pos < bStart ? quietGot : bGot);
+            if (c.afc && !out[0].chars.empty() && onSideLine(ch.frequency(), pos))
+                sideChars += out[0].chars.size();
+            if (c.afc && pos >= bStart && pos + kBlock <= bEnd) {
+                const double fromB = std::abs(ch.frequency() - bHz);
+                onB = onB || fromB < 2;
+                awayFromB = onB && fromB > 5 ? awayFromB + 1 : 0;
+                left = left || awayFromB * kBlock > 2 * 8000;
+            }
             if (pos >= bStart && c.afc) {
                 printer.who = "click ";
                 feed(click, pos, clickGot);
@@ -179,12 +213,17 @@ void run(Case& c, const Sources& src, unsigned seeds, const char* only = nullptr
         c.aErrors += pskbench::errors(a.text, aGot);
         c.aSent += a.text.size();
         c.quietPrinted += quietGot.size();
+        c.leftB += left;
+        c.sideChars += sideChars;
+        c.sideFiles += sideChars > 0;
         ++c.files;
         if (c.afc) {
             const std::size_t ce = pskbench::errors(b.text, clickGot);
             c.clickErrors += ce;
             c.copied += double(e) <= double(ce) + 0.01 * double(b.text.size());
             const char* list = std::getenv("QSO_LIST");
+            if (list && (left || sideChars))
+                std::printf("%s: QSO_TRACE=%s  side-line characters %zu, B %zu, click %zu\n", left ? "left B" : "side line", want, sideChars, e, ce);
             if (list && double(e) > double(ce) + std::atof(list) / 100 * double(b.text.size()))
                 std::printf("lost: QSO_TRACE=%s  B %zu, click %zu of %zu%s\n", want, e, ce, b.text.size(), asNear ? " (a neighbour as near)" : "");
         }
@@ -334,6 +373,19 @@ int qso(unsigned seeds, unsigned threads, const std::string& modes)
         aSent += c.aSent;
     }
     std::printf("CER of A, all files: %.2f%%\n", percent(aErrors, aSent));
+    // Whether the channel drops a reply it copies, and prints a side line as text (AFC on).
+    for (int nb : {0, 1, 2}) {
+        std::size_t left = 0, onFiles = 0, sideChars = 0, sideFiles = 0;
+        for (const auto& c : cases)
+            if (c.afc && c.neighbour == nb) {
+                left += c.leftB;
+                onFiles += c.files;
+                sideChars += c.sideChars;
+                sideFiles += c.sideFiles;
+            }
+        std::printf("Neighbour %-8s: files where AFC on left B for over 2 s once on it: %zu of %zu; characters printed "
+                    "on a side line: %zu in %zu files\n", kNeighbourNames[nb], left, onFiles, sideChars, sideFiles);
+    }
     std::printf("Oscillator farthest from where it was tuned: %.1f Hz (%s the AFC range)\n", farthest, farthest > kAfcRange + 1e-9 ? "beyond" : "within");
     return 0;
 }

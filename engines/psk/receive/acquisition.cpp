@@ -186,13 +186,16 @@ void RxChannel::acquire()
     // the reply's, would keep the reply's from being found in one place search after search.
     // (Not a line of that neighbour's envelope: a symbol rate from its carrier, or whole steps of
     // the symbol rate over the order from the strongest line and weaker than it: in QPSK's idle
-    // the lines a step or two from the carrier stand as high as its own.)
+    // the lines a step or two from the carrier stand as high as its own. Nor a line of a signal
+    // beyond the range: in a QPSK neighbour's text just beyond the edge, its line two steps
+    // inside stood highest near where he tuned, and the loops read its text as garbage at
+    // level 80-88 until the reply came.)
     const Line& place = qpsk ? place4 : place2;
     const Line& strongest = qpsk ? strongest4 : strongest2;
     const double step = kBaud / (qpsk ? 4 : 2), apart = std::abs(place.hz - strongest.hz);
     const bool stepsAway = apart > 1 && std::abs(apart - step * std::round(apart / step)) < 1 && place.strength < strongest.strength;
     if (parked() && !home() && !idleFound && !(found && std::abs(hz - setHz_) <= kPlaceHz + 1) && place.strength >= kLineDetect &&
-        (!qpsk || searchBlocks_ >= kTextSearchBlocks) && !stepsAway && !image(place.hz, qpsk ? 4 : 2)) {
+        (!qpsk || searchBlocks_ >= kTextSearchBlocks) && !stepsAway && !image(place.hz, qpsk ? 4 : 2) && !lineOfOneBeyond(qpsk ? 4 : 2, place.hz)) {
         found = true;
         weak = false;
         hz = place.hz;

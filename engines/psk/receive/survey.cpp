@@ -427,7 +427,13 @@ bool Survey::lineOfOneBeyond(int order, double hz) const
     if (std::abs(out - setHz_) <= afcRange_)
         return false;
     double noise = 0;
-    return kOwnLineShare * std::norm(lines(order, out, true, noise)[1]) >= std::norm(lines(order, hz, true, noise)[1]);
+    if (kOwnLineShare * std::norm(lines(order, out, true, noise)[1]) >= std::norm(lines(order, hz, true, noise)[1]))
+        return true;
+    // Or one tone of an idle out there: a steady tone is a line in every order. (A neighbour idling
+    // just beyond the range put its inner tone 38 Hz off, taken for a carrier, and the loops
+    // stayed on that neighbour's text after it, printing garbage, until the reply came.)
+    double h = 0, p = 0, strength = 0, weaker = 0;
+    return idleSearch(out - kSamePlaceHz, out + kSamePlaceHz, h, p, strength, weaker, true) && strength >= kClearIdle;
 }
 
 bool Survey::whereAnswered(double hz) const

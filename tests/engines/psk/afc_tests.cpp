@@ -350,3 +350,44 @@ TEST(Afc, AWeakStationFoundIsNotLeftForAStrongerNeighbour)
         EXPECT_LT(farthest, 10) << what;
     }
 }
+
+TEST(Afc, ASignalBeyondTheRangeIsNotReadThroughItsLinesInside)
+{
+    // A station read and let go; in the quiet after it a neighbour just beyond the AFC range calls
+    // (3 s of idle, 100 characters, 2 s of idle). Its text puts a line two steps (QPSK) inside the
+    // range, and its idle one tone, each standing out like a carrier near the edge: the loops never
+    // go there. (They did, and printed the neighbour's text as garbage at level 70-88.)
+    struct Case {
+        int mode;
+        double nbHz;
+        unsigned seed;
+        double after = 10; // the neighbour's start after the station's end, s
+        double snr = 10;
+    } cases[] = {{1, 1046.6, 1}, {1, 953.4, 3}, {1, 1053.7, 1, 2.5, -8}, {1, 1046.6, 2}, {0, 1058.5, 1}};
+    for (const auto& c : cases) {
+        const auto a = pskbench::transmit(pskbench::text(100, c.seed), c.mode, 1000, 0.5, 1, 1);
+        const double nbAt = double(a.sound.size()) / 8000 + c.after;
+        const auto nb = pskbench::transmit(pskbench::text(100, c.seed + 3), c.mode, c.nbHz, nbAt, 3, 2);
+        std::vector<float> sound = a.sound;
+        sound.resize(nb.sound.size(), 0.0f);
+        const double gain = std::sqrt(pskbench::signalPower(a.sound) / pskbench::signalPower(nb.sound));
+        for (std::size_t i = 0; i < nb.sound.size(); ++i)
+            sound[i] += float(gain * nb.sound[i]);
+        addNoise(sound, pskbench::signalPower(a.sound), c.snr, c.seed);
+        psk::RxChannel ch;
+        ch.setMode(c.mode);
+        ch.setAfcLimit(100);
+        ch.setSquelch(19, 1);
+        ch.setFrequency(1000, kAfcRange);
+        psk::RxOutput out;
+        const double inside = c.nbHz + (c.nbHz > 1000 ? -psk::kBaud / 2 : psk::kBaud / 2);
+        double nearest = 1e9;
+        for (std::size_t pos = 0; pos < sound.size(); pos += 1024) {
+            out = {};
+            ch.process(sound.data() + pos, int(std::min<std::size_t>(1024, sound.size() - pos)), out);
+            if (double(pos) / 8000 >= nbAt)
+                nearest = std::min(nearest, std::abs(ch.frequency() - inside));
+        }
+        EXPECT_GT(nearest, 3) << (c.mode ? "QPSK31" : "BPSK31") << " at " << c.snr << " dB, the neighbour on " << c.nbHz << " Hz, seed " << c.seed;
+    }
+}

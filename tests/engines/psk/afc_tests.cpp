@@ -58,6 +58,32 @@ std::vector<float> delayed(const std::vector<float>& sound, std::size_t samples)
     return out;
 }
 
+// Another station's sound added to sound at gain (sound made as long as both).
+void mixIn(std::vector<float>& sound, const std::vector<float>& other, double gain)
+{
+    sound.resize(std::max(sound.size(), other.size()), 0.0f);
+    for (std::size_t i = 0; i < other.size(); ++i)
+        sound[i] += float(gain * other[i]);
+}
+
+// One channel with AFC as the program starts it (squelch at 52, slow) tuned to 1000 Hz, fed the
+// sound up to `to` in blocks of 1024; after each, seen(start of the block, the channel).
+template <class Seen>
+void follow(const std::vector<float>& sound, int mode, std::size_t to, Seen seen)
+{
+    psk::RxChannel ch;
+    ch.setMode(mode);
+    ch.setAfcLimit(100);
+    ch.setSquelch(19, 1);
+    ch.setFrequency(1000, kAfcRange);
+    psk::RxOutput out;
+    for (std::size_t pos = 0; pos < to; pos += 1024) {
+        out = {};
+        ch.process(sound.data() + pos, int(std::min<std::size_t>(1024, sound.size() - pos)), out);
+        seen(pos, ch);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -252,21 +278,13 @@ TEST(Afc, TheHoldEndsSoonAfterTheStationGoesQuiet)
                 const std::size_t end = sound.size() - 4000; // its last sample (half a second of silence follows)
                 sound.resize(end + 5 * 8000, 0.0f);
                 addNoise(sound, kPower, -8, seed);
-                psk::RxChannel ch;
-                ch.setMode(mode);
-                ch.setAfcLimit(100);
-                ch.setSquelch(19, 1);
-                ch.setFrequency(1000, kAfcRange);
-                psk::RxOutput out;
                 bool held = false;
                 std::size_t released = 0;
-                for (std::size_t pos = 0; pos + 1024 <= sound.size() && !released; pos += 1024) {
-                    out = {};
-                    ch.process(sound.data() + pos, 1024, out);
+                follow(sound, mode, sound.size() / 1024 * 1024, [&](std::size_t pos, const psk::RxChannel& ch) {
                     held = held || ch.holding();
-                    if (held && pos > end && !ch.holding())
+                    if (held && pos > end && !ch.holding() && !released)
                         released = pos + 1024 - end;
-                }
+                });
                 if (!held || !released || released > 3 * 8000)
                     late += " seed " + std::to_string(seed) + (held ? ": " + std::to_string(double(released) / 8000) + " s" : ": never held");
             }
@@ -325,25 +343,14 @@ TEST(Afc, AWeakStationFoundIsNotLeftForAStrongerNeighbour)
         const auto weak = pskbench::transmit(pskbench::text(220, c.seed), c.mode, weakHz, 1.0, 0, 0);
         const auto nb = pskbench::transmit(pskbench::text(60, c.seed + 7), c.mode, weakHz + c.away, c.start, 15, 5);
         std::vector<float> sound = weak.sound;
-        sound.resize(std::max(sound.size(), nb.sound.size()), 0.0f);
-        const double gain = std::pow(10.0, c.louder / 20);
-        for (std::size_t i = 0; i < nb.sound.size(); ++i)
-            sound[i] += float(gain * nb.sound[i]);
+        mixIn(sound, nb.sound, std::pow(10.0, c.louder / 20));
         addNoise(sound, pskbench::signalPower(weak.sound), c.snr, c.seed);
-        psk::RxChannel ch;
-        ch.setMode(c.mode);
-        ch.setAfcLimit(100);
-        ch.setSquelch(19, 1);
-        ch.setFrequency(1000, kAfcRange);
-        psk::RxOutput out;
         double farthest = 0;
-        const std::size_t from = std::size_t(c.start * 8000), to = std::min(nb.sound.size(), weak.sound.size());
-        for (std::size_t pos = 0; pos < to; pos += 1024) {
-            out = {};
-            ch.process(sound.data() + pos, int(std::min<std::size_t>(1024, sound.size() - pos)), out);
+        const std::size_t from = std::size_t(c.start * 8000);
+        follow(sound, c.mode, std::min(nb.sound.size(), weak.sound.size()), [&](std::size_t pos, const psk::RxChannel& ch) {
             if (pos >= from)
                 farthest = std::max(farthest, std::abs(ch.frequency() - weakHz));
-        }
+        });
         char what[128];
         std::snprintf(what, sizeof what, "%s %g dB, the neighbour %+g Hz off and %g dB stronger from %.1f s, seed %u", c.mode ? "QPSK31" : "BPSK31",
                       c.snr, c.away, c.louder, c.start, c.seed);
@@ -369,25 +376,14 @@ TEST(Afc, ASignalBeyondTheRangeIsNotReadThroughItsLinesInside)
         const double nbAt = double(a.sound.size()) / 8000 + c.after;
         const auto nb = pskbench::transmit(pskbench::text(100, c.seed + 3), c.mode, c.nbHz, nbAt, 3, 2);
         std::vector<float> sound = a.sound;
-        sound.resize(nb.sound.size(), 0.0f);
-        const double gain = std::sqrt(pskbench::signalPower(a.sound) / pskbench::signalPower(nb.sound));
-        for (std::size_t i = 0; i < nb.sound.size(); ++i)
-            sound[i] += float(gain * nb.sound[i]);
+        mixIn(sound, nb.sound, std::sqrt(pskbench::signalPower(a.sound) / pskbench::signalPower(nb.sound)));
         addNoise(sound, pskbench::signalPower(a.sound), c.snr, c.seed);
-        psk::RxChannel ch;
-        ch.setMode(c.mode);
-        ch.setAfcLimit(100);
-        ch.setSquelch(19, 1);
-        ch.setFrequency(1000, kAfcRange);
-        psk::RxOutput out;
         const double inside = c.nbHz + (c.nbHz > 1000 ? -psk::kBaud / 2 : psk::kBaud / 2);
         double nearest = 1e9;
-        for (std::size_t pos = 0; pos < sound.size(); pos += 1024) {
-            out = {};
-            ch.process(sound.data() + pos, int(std::min<std::size_t>(1024, sound.size() - pos)), out);
+        follow(sound, c.mode, sound.size(), [&](std::size_t pos, const psk::RxChannel& ch) {
             if (double(pos) / 8000 >= nbAt)
                 nearest = std::min(nearest, std::abs(ch.frequency() - inside));
-        }
+        });
         EXPECT_GT(nearest, 3) << (c.mode ? "QPSK31" : "BPSK31") << " at " << c.snr << " dB, the neighbour on " << c.nbHz << " Hz, seed " << c.seed;
     }
 }

@@ -253,7 +253,8 @@ Sources sources()
 // between them, taken first; weak replies found by their carriers, taken on a sideband; strong
 // replies left for a pair their text and the noise beside made nearer where he tuned, or never
 // taken while the loops went to a line of a neighbour just beyond the range; a strong reply 7 Hz
-// from a strong station that had stopped, never listened for while the noise read low.
+// from a strong station that had stopped, never listened for while the noise read low; replies
+// 40 Hz off found late while the loops followed a QPSK neighbour's line two steps inside the range.
 struct OnceLost {
     unsigned salt;
     const char* file;
@@ -266,6 +267,8 @@ struct OnceLost {
     {7, "1,10,30,1,1,1,40,2"},
     {6, "0,-8,4,2,1,1,40,1"},
     {6, "1,10,4,2,0,1,-7,0"},
+    {1, "1,-8,30,1,0,1,40,2"},
+    {6, "1,-8,30,1,1,1,-40,1"},
 };
 
 } // namespace

@@ -432,8 +432,11 @@ bool Survey::lineOfOneBeyond(int order, double hz) const
     // Or one tone of an idle out there: a steady tone is a line in every order. (A neighbour idling
     // just beyond the range put its inner tone 38 Hz off, taken for a carrier, and the loops
     // stayed on that neighbour's text after it, printing garbage, until the reply came.)
+    // (A weak neighbour's idle may stand only faint: then with its own line at its middle, which a
+    // reply's carrier and a tone beyond it do not make.)
     double h = 0, p = 0, strength = 0, weaker = 0;
-    return idleSearch(out - kSamePlaceHz, out + kSamePlaceHz, h, p, strength, weaker, true) && strength >= kClearIdle;
+    return idleSearch(out - kSamePlaceHz, out + kSamePlaceHz, h, p, strength, weaker, true) &&
+           (strength >= kClearIdle || (strength >= kFaintIdle && idleLine(h)));
 }
 
 bool Survey::whereAnswered(double hz) const

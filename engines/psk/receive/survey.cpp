@@ -429,11 +429,10 @@ bool Survey::lineOfOneBeyond(int order, double hz) const
     double noise = 0;
     if (kOwnLineShare * std::norm(lines(order, out, true, noise)[1]) >= std::norm(lines(order, hz, true, noise)[1]))
         return true;
-    // Or one tone of an idle out there: a steady tone is a line in every order. (A neighbour idling
-    // just beyond the range put its inner tone 38 Hz off, taken for a carrier, and the loops
-    // stayed on that neighbour's text after it, printing garbage, until the reply came.)
-    // (A weak neighbour's idle may stand only faint: then with its own line at its middle, which a
-    // reply's carrier and a tone beyond it do not make.)
+    // Or one tone of an idle out there, clear, or faint with its own line at its middle (which a
+    // reply's carrier and a tone beyond it do not make): a steady tone is a line in every order.
+    // (A neighbour idling just beyond the range put its inner tone 38 Hz off, taken for a carrier,
+    // and the loops stayed on that neighbour's text after it, printing garbage, until the reply came.)
     double h = 0, p = 0, strength = 0, weaker = 0;
     return idleSearch(out - kSamePlaceHz, out + kSamePlaceHz, h, p, strength, weaker, true) &&
            (strength >= kClearIdle || (strength >= kFaintIdle && idleLine(h)));

@@ -130,13 +130,19 @@ bool sideband(const Survey& s, double hz, double over, int& side, double& phase)
     phase = std::arg(l[j]) / order;
     if (!(std::norm(l[j]) > over * std::norm(l[1]) && std::norm(l[j]) > kLineOverNoise * noise))
         return false;
-    // (A neighbour's far stronger line near that place reaches into it through the filter, its
-    // carrier two steps off or the line its idle puts a symbol rate from its carrier: the loops
-    // went from a weak station being read onto it, and held it.)
+    // Loops on a sideband are a step from the carrier to within their own error, so its line is the
+    // strongest near that place. (A neighbour's far stronger line near that place reaches into it
+    // through the filter, its carrier two steps off or the line its idle puts a symbol rate from
+    // its carrier; and a neighbour's text spreads power about its own lines, so that a line two
+    // steps from its carrier and 1.9 Hz from that place made a peak there over a weak station's
+    // carrier: the loops went from the station being read onto it, and held it.)
     const double place = hz + side * kBaud / order;
     double ignored = 0;
-    for (double at : {place - kAgainHz, place + kAgainHz, place + side * kBaud / order})
-        if (!(std::norm(s.lines(order, at, false, ignored)[1]) < std::norm(l[j])))
+    auto weaker = [&](double at) { return std::norm(s.lines(order, at, false, ignored)[1]) < std::norm(l[j]); };
+    if (!weaker(place + side * kBaud / order))
+        return false;
+    for (double d = kAgainHz; d <= kTheirsHz; d += kAgainHz)
+        if (!weaker(place - d) || !weaker(place + d))
             return false;
     return true;
 }

@@ -52,7 +52,7 @@ double carrierOf(const Survey& s, int order, double found, double followedHz, co
 bool otherIdle(const Survey& s, double setHz, int afcRange, double loopsHz, Idle& idle);
 
 // BPSK: the loops (at hz) hold a sideband, a carrier's line a step beside theirs standing over
-// (times) theirs and clear of the noise, where a carrier would be: over the lines half a hertz
+// (times) theirs and clear of the noise, where a carrier would be: over the lines up to 2 Hz
 // either side of its place and over the line a step beyond (the other sideband's). side: -1 below,
 // 1 above; phase: the carrier's.
 bool sideband(const Survey& s, double hz, double over, int& side, double& phase);

@@ -1,6 +1,6 @@
 // The survey's tests of what the search's buffer shows, each on synthetic signals mixed down to
 // 500/s: a steady carrier, an idle (two tones half a symbol rate either side of its carrier),
-// noise alone. One table per kind of test.
+// BPSK text (reversals at random), noise alone. One table per kind of test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,11 +22,28 @@ constexpr double kMixedAt = 1000; // the oscillator; the operator tuned there to
 constexpr double kRate = double(kSampleRate) / kDecimation;
 
 struct Signal {
-    enum Kind { Carrier, Idle } kind;
+    enum Kind { Carrier, Idle, Text } kind;
     double hz;
     double amplitude = 1;
     double from = 0; // the time into the buffer it begins, seconds
 };
+
+// BPSK text's envelope at t: a symbol's sign held, or turned over on a cosine where it reverses.
+// (The same reversals for every text: a bit pattern drawn once.)
+double textAt(double t)
+{
+    static const std::vector<int> signs = [] {
+        std::mt19937 rng(7);
+        std::vector<int> v(64);
+        for (int& x : v)
+            x = rng() % 2 ? 1 : -1;
+        return v;
+    }();
+    const double at = t * kBaud;
+    const std::size_t k = std::size_t(at) % signs.size(), before = (k + signs.size() - 1) % signs.size();
+    const double rise = (1 - std::cos(kPi * (at - std::floor(at)))) / 2;
+    return signs[before] * (1 - rise) + signs[k] * rise;
+}
 
 // The buffer filled with the signals at their frequencies, as mixed down at kMixedAt, in noise
 // 30 dB under a signal of amplitude 1.
@@ -42,7 +59,7 @@ SearchBuffer buffer(const std::vector<Signal>& signals, unsigned seed = 1)
             if (t < s.from)
                 continue;
             const cplx carrier = s.amplitude * std::polar(1.0, 2 * kPi * (s.hz - kMixedAt) * t + 0.3);
-            z += s.kind == Signal::Carrier ? carrier : carrier * std::cos(kPi * kBaud * t);
+            z += s.kind == Signal::Carrier ? carrier : s.kind == Signal::Idle ? carrier * std::cos(kPi * kBaud * t) : carrier * textAt(t);
         }
         b.push(z);
     }
@@ -305,7 +322,7 @@ TEST(Survey, WhatTheWatchesSee)
     // followed puts there itself (a step from its carrier, not far over its own); carrierOf, the
     // carrier of a QPSK line found a step beside it; otherIdle, a clear idle elsewhere than the
     // loops; sideband, BPSK loops on a sideband, the carrier a step beside (not a stronger line
-    // reaching into that place from a step beyond).
+    // reaching into that place from a step beyond, nor a neighbour's text's line near it).
     enum Test { Nearer, Faint, Followed, CarrierOf, Other, Sideband };
     struct Case {
         const char* what;
@@ -316,6 +333,7 @@ TEST(Survey, WhatTheWatchesSee)
         double at;       // Followed: the line looked at; CarrierOf: where the line was found
         bool expected;   // CarrierOf: the carrier placed within half a hertz of expectedHz
         double expectedHz = 0;
+        unsigned seed = 1; // the noise's
     } cases[] = {
         {"a clear idle nearer", {{Signal::Idle, 1005, 0.3}}, Nearer, 1042, false, 0, true, 1005},
         {"noise alone", {}, Nearer, 1042, false, 0, false},
@@ -333,10 +351,12 @@ TEST(Survey, WhatTheWatchesSee)
         {"the loops a step below a carrier", {{Signal::Carrier, 1010 + kBaud / 2, 0.3}}, Sideband, 1010, false, 0, true, 1010 + kBaud / 2},
         {"the loops on the carrier", {{Signal::Carrier, 1010, 0.3}}, Sideband, 1010, false, 0, false},
         {"a strong carrier a step beyond that place", {{Signal::Carrier, 1010, 0.1}, {Signal::Carrier, 1010 + kBaud, 1}}, Sideband, 1010, false, 0, false},
+        {"the loops a step above a signal's text", {{Signal::Text, 1010 - kBaud / 2, 0.3}}, Sideband, 1010, false, 0, true, 1010 - kBaud / 2},
+        {"a neighbour's text, its line two steps up 1.9 Hz below that place", {{Signal::Carrier, 1010, 0.04}, {Signal::Text, 1010 - 1.5 * kBaud - 1.9, 0.4}}, Sideband, 1010, false, 0, false, 0, 14},
         {"a QPSK line found a step beside its carrier", {{Signal::Carrier, 1045, 0.3}, {Signal::Carrier, 1010, 0.3}}, CarrierOf, 1045, true, 1010 + kBaud / 4, true, 1010},
     };
     for (const Case& c : cases) {
-        const SearchBuffer b = buffer(c.signals);
+        const SearchBuffer b = buffer(c.signals, c.seed);
         const Survey s(b, kMixedAt, kMixedAt, 45, true);
         const watch::Followed f{c.followed, c.test == Nearer, c.read};
         watch::Idle idle;
@@ -366,7 +386,8 @@ TEST(Survey, WhatTheWatchesSee)
         }
         }
         EXPECT_EQ(got, c.expected) << c.what;
-        if (got && c.test != CarrierOf && c.test != Followed)
+        if (got && c.test != CarrierOf && c.test != Followed) {
             EXPECT_NEAR(hz, c.expectedHz, 0.5) << c.what;
+        }
     }
 }

@@ -254,7 +254,9 @@ Sources sources()
 // replies left for a pair their text and the noise beside made nearer where he tuned, or never
 // taken while the loops went to a line of a neighbour just beyond the range; a strong reply 7 Hz
 // from a strong station that had stopped, never listened for while the noise read low; replies
-// 40 Hz off found late while the loops followed a QPSK neighbour's line two steps inside the range.
+// 40 Hz off found late while the loops followed a QPSK neighbour's line two steps inside the range;
+// a reply 40 Hz down being read, left for a pair that a neighbour's text just beyond the range put
+// a symbol rate inside it.
 struct OnceLost {
     unsigned salt;
     const char* file;
@@ -269,6 +271,7 @@ struct OnceLost {
     {6, "1,10,4,2,0,1,-7,0"},
     {1, "1,-8,30,1,0,1,40,2"},
     {6, "1,-8,30,1,1,1,-40,1"},
+    {7, "0,-8,30,1,0,1,-40,1"},
 };
 
 } // namespace

@@ -438,6 +438,20 @@ bool Survey::lineOfOneBeyond(int order, double hz) const
            (strength >= kClearIdle || (strength >= kFaintIdle && idleLine(h)));
 }
 
+bool Survey::idleOfOneBeyond(double hz) const
+{
+    // An idle of a signal beyond the range: a clear pair as balanced a symbol rate farther out,
+    // beyond the range, whose inner tone is this one's outer. A BPSK neighbour's text just beyond
+    // the range puts power half a symbol rate and a symbol rate and a half inside its carrier, a
+    // pair as clear over the quiet there as its own: the loops left a reply they were reading
+    // for such a pair 31 Hz inside a neighbour 5 Hz beyond the edge.
+    const double out = hz + (hz < setHz_ ? -kBaud : kBaud);
+    if (std::abs(out - setHz_) <= afcRange_)
+        return false;
+    double h = 0, p = 0, strength = 0, weaker = 0;
+    return idleSearch(out - kSamePlaceHz, out + kSamePlaceHz, h, p, strength, weaker, true) && strength >= kClearIdle;
+}
+
 bool Survey::whereAnswered(double hz) const
 {
     // Near where the operator tuned, as a partner answers: a carrier there in one place, search

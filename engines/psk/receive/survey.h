@@ -50,6 +50,7 @@ public:
     bool image(double hz, int order = 2, double followed = 0) const;
     bool beyondEnvelope(double hz) const; // a line there is one of the envelope of a signal beyond the range
     bool lineOfOneBeyond(int order, double hz) const; // a line there is one of a signal beyond the range (or its idle's tone)
+    bool idleOfOneBeyond(double hz) const; // an idle there shares its outer tone with one beyond the range
     bool foreignLine(int order, double hz) const; // a line there is one of a far stronger signal's, whole steps away
     bool quietAt(double hz) const; // nothing within a few hertz of hz but noise (false before a second is heard)
     // The power in the band a station at hz takes up, and the noise's around it, as quietAt

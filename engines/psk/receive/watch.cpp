@@ -15,7 +15,8 @@ bool nearerIdle(const Survey& s, double setHz, double d, const Followed& f, cons
     // its middle outside the body of the text, where pairs of its lines stand clear, each with
     // the text's power at its middle. Nor one halfway between whose tones lies one of the
     // signal's idle tones, which puts a line there, unless the lines of an idle's envelope stand
-    // beside it: a tone puts none.)
+    // beside it: a tone puts none. Nor, ever, one whose outer tone is the inner one of a pair
+    // beyond the range: Survey::idleOfOneBeyond.)
     const double beside = f.read ? f.hz : 0.0;
     // A weak reply's idle beside a neighbour's text stands under a clear idle's level in most
     // blocks it is seen. A faint one with its own line at its carrier counts too: in BPSK with both
@@ -37,14 +38,15 @@ bool nearerIdle(const Survey& s, double setHz, double d, const Followed& f, cons
     // its line.)
     double weaker = 0;
     if (s.idleSearch(setHz - d, setHz + d, idle.hz, idle.phase, idle.strength, weaker, true, beside) && clear(idle.hz, idle.strength) &&
-        !s.idleImage(idle.hz, idle.strength) && (idle.strength >= kLoneIdle || s.idleLine(idle.hz)))
+        !s.idleImage(idle.hz, idle.strength) && (idle.strength >= kLoneIdle || s.idleLine(idle.hz)) && !s.idleOfOneBeyond(idle.hz))
         return true;
     if (beside <= 0)
         return false;
     Idle other;
     if (!(s.idleSearch(setHz - d, setHz + d, other.hz, other.phase, other.strength, weaker, true) && clear(other.hz, other.strength) &&
           !s.idleImage(other.hz, other.strength) && std::abs(other.hz - beside) >= kBodyHz &&
-          (std::abs(std::abs(other.hz - beside) - kBaud / 2) >= kShareHz || s.idleEnvelope(other.hz)) && s.idleLine(other.hz)))
+          (std::abs(std::abs(other.hz - beside) - kBaud / 2) >= kShareHz || s.idleEnvelope(other.hz)) && s.idleLine(other.hz) &&
+          !s.idleOfOneBeyond(other.hz)))
         return false;
     idle = other;
     return true;

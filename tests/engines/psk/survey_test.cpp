@@ -128,8 +128,9 @@ TEST(Survey, WhoseIdle)
     // (in the body of its spectrum, or beside it with next to no line of its own: an idle as
     // strong as the carrier 12 Hz from it has too little in the second order, and is taken for
     // text); idleImage, the image of a stronger idle a symbol rate away (whose tone it shares), or
-    // the pair of tones between two idles two symbol rates apart.
-    enum Test { InText, Image };
+    // the pair of tones between two idles two symbol rates apart; idleOfOneBeyond, sharing its outer
+    // tone with a clear idle beyond the range.
+    enum Test { InText, Image, OfOneBeyond };
     struct Case {
         const char* what;
         std::vector<Signal> signals;
@@ -149,6 +150,9 @@ TEST(Survey, WhoseIdle)
          {{Signal::Carrier, 985 - kBaud / 2, 0.021}, {Signal::Carrier, 985 + kBaud / 2, 0.03}, {Signal::Carrier, 985 + 1.5 * kBaud, 0.042}, {Signal::Carrier, 985 + 2.5 * kBaud, 0.042}},
          Image, 985 + kBaud, {}, true},
         {"an idle as strong a symbol rate away", {{Signal::Idle, 985}, {Signal::Idle, 985 + kBaud}}, Image, 985, {}, false},
+        {"a symbol rate inside an idle 5 Hz beyond the range", {{Signal::Idle, 1050 - kBaud, 0.5}, {Signal::Idle, 1050}}, OfOneBeyond, 1050 - kBaud, {}, true},
+        {"the idle out there inside the range", {{Signal::Idle, 1040 - kBaud, 0.5}, {Signal::Idle, 1040}}, OfOneBeyond, 1040 - kBaud, {}, false},
+        {"nothing out there", {{Signal::Idle, 1050 - kBaud}}, OfOneBeyond, 1050 - kBaud, {}, false},
     };
     for (const Case& c : cases) {
         const SearchBuffer b = buffer(c.signals);
@@ -156,6 +160,8 @@ TEST(Survey, WhoseIdle)
         bool got = false;
         if (c.test == InText) {
             got = s.inText(c.at, c.carrier);
+        } else if (c.test == OfOneBeyond) {
+            got = s.idleOfOneBeyond(c.at);
         } else {
             double hz = 0, phase = 0, strength = 0, weaker = 0;
             s.idleSearch(c.at - tuning::kOwnIdleHz, c.at + tuning::kOwnIdleHz, hz, phase, strength, weaker);
@@ -338,6 +344,7 @@ TEST(Survey, WhatTheWatchesSee)
         {"a clear idle nearer", {{Signal::Idle, 1005, 0.3}}, Nearer, 1042, false, 0, true, 1005},
         {"noise alone", {}, Nearer, 1042, false, 0, false},
         {"a clear idle farther than d", {{Signal::Idle, 1030, 0.3}}, Nearer, 1042, false, 0, false},
+        {"a clear idle nearer sharing a tone with one beyond the range", {{Signal::Idle, 1050 - kBaud, 0.3}, {Signal::Idle, 1050, 0.3}}, Nearer, 960, false, 0, false},
         {"a clear idle in the body of a signal read", {{Signal::Idle, 1005, 0.3}}, Nearer, 1008, true, 0, false},
         {"the same, the signal there not read", {{Signal::Idle, 1005, 0.3}}, Nearer, 1008, false, 0, true, 1005},
         {"an idle with its own line off the signal followed", {{Signal::Idle, 1005, 0.3}}, Faint, 1042, true, 0, true, 1005},

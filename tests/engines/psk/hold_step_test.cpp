@@ -137,15 +137,17 @@ TEST(HoldStep, TakesTheStateToTheNextAndSaysWhatToDo)
         EXPECT_EQ(s.index(), c.after) << c.what;
         EXPECT_EQ(o.held, c.held) << c.what;
         EXPECT_EQ(o.act, c.act) << c.what;
-        if (o.act == Act::Beside)
+        if (o.act == Act::Beside) {
             EXPECT_DOUBLE_EQ(o.hz, std::get<Taken>(c.before).beside) << c.what;
+        }
         const Station* station = std::holds_alternative<Held>(s) ? &std::get<Held>(s).station
                                  : std::holds_alternative<Taken>(s) ? &std::get<Taken>(s).station
                                                                     : nullptr;
-        if (std::isnan(c.home))
+        if (std::isnan(c.home)) {
             EXPECT_EQ(station, nullptr) << c.what;
-        else
+        } else {
             EXPECT_DOUBLE_EQ(station ? station->home : 0, c.home) << c.what;
+        }
     }
 }
 

@@ -433,9 +433,7 @@ bool Survey::lineOfOneBeyond(int order, double hz) const
     // reply's carrier and a tone beyond it do not make): a steady tone is a line in every order.
     // (A neighbour idling just beyond the range put its inner tone 38 Hz off, taken for a carrier,
     // and the loops stayed on that neighbour's text after it, printing garbage, until the reply came.)
-    double h = 0, p = 0, strength = 0, weaker = 0;
-    return idleSearch(out - kSamePlaceHz, out + kSamePlaceHz, h, p, strength, weaker, true) &&
-           (strength >= kClearIdle || (strength >= kFaintIdle && idleLine(h)));
+    return idleOutThere(out, true);
 }
 
 bool Survey::idleOfOneBeyond(double hz) const
@@ -448,8 +446,14 @@ bool Survey::idleOfOneBeyond(double hz) const
     const double out = hz + (hz < setHz_ ? -kBaud : kBaud);
     if (std::abs(out - setHz_) <= afcRange_)
         return false;
+    return idleOutThere(out, false);
+}
+
+bool Survey::idleOutThere(double out, bool orFaintWithLine) const
+{
     double h = 0, p = 0, strength = 0, weaker = 0;
-    return idleSearch(out - kSamePlaceHz, out + kSamePlaceHz, h, p, strength, weaker, true) && strength >= kClearIdle;
+    return idleSearch(out - kSamePlaceHz, out + kSamePlaceHz, h, p, strength, weaker, true) &&
+           (strength >= kClearIdle || (orFaintWithLine && strength >= kFaintIdle && idleLine(h)));
 }
 
 bool Survey::whereAnswered(double hz) const

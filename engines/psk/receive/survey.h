@@ -63,6 +63,8 @@ public:
     static bool besideOther(double hz, double lineHz, double homeHz);
 
 private:
+    // A balanced idle within a hertz of out, clear (or, asked, faint with its own line at its middle).
+    bool idleOutThere(double out, bool orFaintWithLine) const;
     bool idleSearch(const std::array<double, SearchBuffer::kSize>& window, double lowHz, double highHz, double& hz, double& phase,
                     double& strength, double& weaker, bool balanced, double besideHz) const;
 

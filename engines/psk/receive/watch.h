@@ -25,8 +25,9 @@ struct Idle {
 // An idle within d of where he tuned, seen in this block as a reply's: clear, or faint with its
 // own line (BPSK: both tones clear of the spectrum of the signal followed; QPSK: where the watch
 // saw one a moment ago (before), beside a signal read); not an idle's image nor one of a signal
-// beyond the range, and near the clear level only with its own line. Beside a signal read, one whose tones lie in its spectrum counts
-// only with a line of its own, outside the body of its text and off its idle's tones.
+// beyond the range, and near the clear level only with its own line. Beside a signal read, one
+// whose tones lie in its spectrum counts only with a line of its own, outside the body of its
+// text and off its idle's tones.
 bool nearerIdle(const Survey& s, double setHz, double d, const Followed& f, const Sighting& before, Idle& idle);
 
 // QPSK: a faint idle with its own line within d of where he tuned, outside the body of the

@@ -143,8 +143,13 @@ Go afterSearch(const State& state, const Found& f, const Look& look)
     if (keepsWhatWasFound(state, f.hz, f.loopsHz, f.setHz, f.fresh, look))
         return Go::Stay;
     const bool following = listening && !parked;
+    // (Following a signal that has gone quiet where the loops are, nothing lies beside them: what
+    // is found a step off is another signal. Loops that a neighbour took to near the edge of the
+    // range read noise there as text after it stopped, and a weak reply's carrier 14.8 Hz from
+    // them was taken for their own line search after search, the reply found 25 s late.)
+    const bool gone = following && look.band(f.loopsHz).under(kQuietRatio);
     if (!f.fresh && !(parked && f.byIdle) &&
-        (f.weak ? away <= kSamePlaceHz : (f.order == 4 || f.blocks < kTextSearchBlocks || following) && beside))
+        (f.weak ? away <= kSamePlaceHz : (f.order == 4 || f.blocks < kTextSearchBlocks || following) && beside && !(gone && away > kTheirsHz)))
         return Go::Stay;
     return f.byIdle || f.steady ? Go::MoveAndTake : Go::Move;
 }

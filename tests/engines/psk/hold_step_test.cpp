@@ -183,6 +183,8 @@ TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
         {"listening, a carrier steady in one place is the reply", Parked{1020},
          with(found(1008), [](Found& f) { f.steady = true; f.blocks = 40; }), false, Go::MoveAndTake},
         {"following, the line a step away is theirs", Following{1020}, found(side), false, Go::Stay},
+        {"... theirs gone quiet: another signal", Following{1020}, with(found(side), [](Found& f) { f.copying = true; }), true, Go::Move},
+        {"... but not where they are", Following{1020}, found(1021.5), true, Go::Stay},
         {"following, reading nothing: 1.5 Hz past that line is another signal", Following{1020}, found(side + 1.5), false, Go::Move},
         {"... but on text they read it is still theirs", Following{1020},
          with(found(side + 1.5), [](Found& f) { f.copying = true; }), false, Go::Stay},

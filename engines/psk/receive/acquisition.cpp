@@ -37,7 +37,7 @@ void RxChannel::checkSideband()
     if (afcOn() && hold::mayGoBeside(state_)) {
         note('c');
         startOn(hz + side * kBaud / 2, phase);
-        replay_ = false; // (the same signal, whose text was printed as it came)
+        replayTries_ = 0; // (the same signal, whose text was printed as it came)
     } else {
         loops_.setSideband(true);
     }
@@ -80,7 +80,7 @@ void RxChannel::startOn(double hz, double phase)
         loops_.timingOf(search_.ring(), search_.position(), foundHz_);
     retune(foundHz_);
     loops_.restart(phase);
-    replay_ = listening();
+    replayTries_ = listening() ? kReplayTries : 0;
     follow();
     loops_.stopPull(); // the search measured the frequency closer than the pull would
 }

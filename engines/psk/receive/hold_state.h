@@ -38,7 +38,8 @@ struct Parked {
 };
 // Listening, the loops on a signal found in the pause that was not taken.
 struct Following {
-    double home = 0; // where the station was
+    double home = 0;    // where the station was
+    bool quiet = false; // the air where the loops are was quiet in the last block (what they follow has ended)
 };
 
 // (The order is RxChannel::Hold's.)

@@ -179,6 +179,8 @@ Outcome step(State& state, int& copiedFor, const Reading& r, const Look& look, i
         else
             state = Held{{r.qpsk && std::abs(r.readHz - r.hz) <= kHeldHz ? r.readHz : r.hz}};
     }
+    if (auto* f = std::get_if<Following>(&state))
+        f->quiet = look.band(r.hz).under(kQuietRatio);
     auto* t = std::get_if<Taken>(&state);
     if (!t) {
         if (stationOf(state))

@@ -191,8 +191,11 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
     if (loops_.mode() == RxMode::Bpsk && !searching() && (!afcOn() || hold::watches(state_, holdReading()).sideband) &&
         search_.heard() >= SearchBuffer::kSize && ++checkBlocks_ % kSidebandBlocks == 0)
         checkSideband();
-    if (std::exchange(replay_, false))
-        replay(out);
+    // (Where it began may not show yet: a neighbour beside a reply's idle hid its onset in the block
+    // the reply was found, and the loops, pulling in on their own, lost its first words. Until it
+    // shows, or text is let out, it is looked for again block by block.)
+    if (replayTries_ > 0)
+        replayTries_ = replay(out) || out.chars.size() > charsFrom ? 0 : replayTries_ - 1;
     // Whatever holds the channel, the loops stay within the range of where the operator tuned.
     assert(std::abs(loops_.frequency() - setHz_) <= afcRange_ + 1e-6);
     trace(out, charsFrom);
@@ -240,7 +243,7 @@ int RxChannel::idleOnset(double hz) const
     return onset + 1 < symbols ? onset : -1;
 }
 
-void RxChannel::replay(RxOutput& out)
+bool RxChannel::replay(RxOutput& out)
 {
     // A reply is found by the idle it opens its over with half a second to a second after it
     // began, and the loops taken to it then have missed its start (a weak QPSK reply's loops,
@@ -251,7 +254,7 @@ void RxChannel::replay(RxOutput& out)
     // loops run over the sound again under a control of the replay's own, Replay.)
     const int onset = idleOnset(loops_.frequency());
     if (onset < 0)
-        return;
+        return false;
     note('p');
     const int cap = int(sound_.size());
     const int symbols = std::min(heard_, kReplaySamples) / kSamplesPerSymbol;
@@ -282,6 +285,7 @@ void RxChannel::replay(RxOutput& out)
         from = (from + part) % cap;
         left -= part;
     }
+    return true;
 }
 
 void RxChannel::lostOrBack(double quality, bool copying, double hz, bool& wanted, int& unlocked)
@@ -299,9 +303,13 @@ void RxChannel::lostOrBack(double quality, bool copying, double hz, bool& wanted
     // Listening for the reply, loops held at the edge of the range follow a signal beyond it, or
     // noise that took them there: what they read says nothing of what is inside. They followed a
     // neighbour beyond the range to its end, its text all but drowning a reply, and took an idle
-    // that noise made nearer for the reply, which was lost to its end.)
+    // that noise made nearer for the reply, which was lost to its end. Nor, following a signal
+    // that has ended, the air quiet where they are: a neighbour had taken them near the edge,
+    // where after it stopped they read noise as text now and then, and the search started 17 s
+    // late while a weak reply went on 15 Hz from them.)
     const bool atEdge = listening() && !parked() && !taken() && std::abs(hz - setHz_) >= afcRange_ - kEdgeHz;
-    if (afcOn() && quality < kNoiseQuality && (!copying || atEdge)) {
+    const auto* following = std::get_if<hold::Following>(&state_);
+    if (afcOn() && quality < kNoiseQuality && (!copying || atEdge || (following && following->quiet))) {
         if (++unlocked >= kUnlockedSymbols) {
             wanted = true;
             unlocked = 0;

@@ -65,7 +65,8 @@
 // Held and Taken are "home" (a station holds the channel), Parked and Following are "listening"
 // (for the reply). The state is one value (hold_state.h): each state carries what it knows (Held
 // and Taken the station as read, Taken how it was found and whether it has been read since,
-// Parked and Following where the station was), and a transition makes the next one whole. The flags the state replaced map so (home, taken, listening, parked): none
+// Parked and Following where the station was, Following whether the air where the loops are has
+// gone quiet), and a transition makes the next one whole. The flags the state replaced map so (home, taken, listening, parked): none
 // Open; home Held; home+taken Taken; listening+parked Parked; listening Following. Home and
 // parked at once (a station read for long while the loops rested where the last one was) was
 // reachable while they were flags (holding cleared listening, not parked); it is Held: the rules
@@ -146,7 +147,7 @@ private:
     // The search's flag and the loops' lost count, as the symbols read: the signal lost for so
     // long starts a search, one back ends it.
     void lostOrBack(double quality, bool copying, double hz, bool& wanted, int& unlocked);
-    void replay(RxOutput& out); // the reply just taken, decoded from the last seconds of sound
+    bool replay(RxOutput& out); // the reply just taken, decoded from the last seconds of sound (false: it began before them)
     int idleOnset(double hz) const; // where in the last seconds of sound an idle began at hz
     void freeRecover(int n);      // QPSK without AFC: back on the station, or where the operator tuned, when lost
     void heldRecover(int n);      // with AFC: the loops back on the station held when lost
@@ -269,7 +270,7 @@ private:
     std::vector<float> sound_; // the last seconds of sound, a ring
     int soundPos_ = 0;
     int heard_ = 0;          // samples in it since it was last emptied
-    bool replay_ = false;    // a reply was taken in this block: decode it from its start
+    int replayTries_ = 0;    // blocks left to decode a signal moved to, listening, from where it began
 
     std::uint64_t serial_;            // the channel's own number in the trace
     std::array<char, 16> events_{};   // what changed it in this block (rx_trace.h)

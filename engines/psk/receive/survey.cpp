@@ -88,14 +88,26 @@ double Survey::centre(int order, double hz, double& phase) const
         const double step = kBaud / order;
         found = hz + step * std::clamp(std::round((middle - hz) / step), -kCentreSteps, kCentreSteps);
     } else {
+        std::array<double, 3> line{};
         for (int j = -1; j <= 1; ++j) {
             const double c = hz + j * kBaud / order;
             const double both = std::min(tone(c - kBaud / 2), tone(c + kBaud / 2));
+            double lineNoise = 0;
+            line[std::size_t(j + 1)] = std::norm(lines(order, c, true, lineNoise)[1]);
             if (both > best) {
                 best = both;
                 found = c;
             }
         }
+        // But where one of them has a line far over that of the one so chosen, it is the carrier's:
+        // over a second of text the power on either side is one measurement each, and one of them
+        // may all but vanish, or for a weak signal stand no higher than the noise. (A weak reply's
+        // carrier found by its line, its line 15.6 Hz below was taken, though the carrier's stood
+        // several hundred times over it: the loops held the sideband, and the reply was lost.)
+        const double chosen = line[std::size_t(std::lround((found - hz) / (kBaud / order)) + 1)];
+        const auto top = std::max_element(line.begin(), line.end());
+        if (*top > 0 && *top >= kOwnLineOver * chosen)
+            found = hz + double(top - line.begin() - 1) * kBaud / order;
     }
     double noise = 0;
     phase = std::arg(lines(order, found, true, noise)[1]) / order;

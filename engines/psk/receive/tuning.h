@@ -106,6 +106,7 @@ constexpr int kGarbledReset = 2 * kSampleRate;   // nothing held this long witho
 // a second after it begins (whole symbols, so the decimation and the symbol slots stay in step).
 constexpr int kReplaySamples = 3 * kSampleRate / 2 / kSamplesPerSymbol * kSamplesPerSymbol;
 constexpr int kOnsetSymbols = 8;      // symbols of sound at least either side of where a signal began
+constexpr int kReplayTries = 4;       // blocks a signal moved to is looked for where it began
 constexpr int kSearchMinimum = 128;   // decimated samples at a frequency before searching there
 constexpr int kRecentSamples = 320;   // the last 0.64 s of the search buffer
 constexpr int kTextSearchBlocks = 16; // blocks searched before QPSK text alone may decide
@@ -137,6 +138,7 @@ constexpr double kImageBalance = 0.25; // (of an idle whose tones are both clear
 constexpr double kAsStrong = 2.0;      // lines within this of each other in power are as strong
 constexpr double kSidebandClear = 20.0; // a carrier's line this much stronger than the loops' (on its sideband)
 constexpr double kSidebandOver = 2.0;   // and while what they decode reads as no text
+constexpr double kOwnLineOver = 10.0;   // a BPSK carrier's line over those a step beside it in text, at least (an idle's: 4)
 constexpr double kOwnIdleLine = 0.1;   // an idle's own line against the carrier beside, at least
 constexpr double kIdleLineNoise = 2.0; // and against the noise between the lines around
 constexpr double kEnvelopeShare = 0.2; // the lines of an idle's envelope against its own, each at least

@@ -123,6 +123,9 @@ TEST(HoldStep, TakesTheStateToTheNextAndSaysWhatToDo)
          [] { Reading r = nothing(1020, true); r.quality = 0.5; r.garbage = true; return r; }(), "-", false, 2, false, Act::Beside, 1020},
         {"the line beside farther than a partner answers: stays", reply(1025, false, 0, 1032.8), 0,
          [] { Reading r = nothing(1025, true); r.quality = 0.5; r.garbage = true; return r; }(), "-", false, 2, false, Act::None, 1025},
+        {"following, the air quiet where the loops are, noise read as text: what they follow has ended", Following{1000}, 0, text(1044.8),
+         "q", false, 4, false, Act::None, NAN},
+        {"... on the air: it goes on", Following{1000}, 0, text(1044.8), "q-", false, 4, false, Act::None, NAN},
     };
     for (const auto& c : cases) {
         State s = c.before;
@@ -139,6 +142,9 @@ TEST(HoldStep, TakesTheStateToTheNextAndSaysWhatToDo)
         EXPECT_EQ(o.act, c.act) << c.what;
         if (o.act == Act::Beside) {
             EXPECT_DOUBLE_EQ(o.hz, std::get<Taken>(c.before).beside) << c.what;
+        }
+        if (const auto* f = std::get_if<Following>(&s)) {
+            EXPECT_EQ(f->quiet, look.level < 2) << c.what;
         }
         const Station* station = std::holds_alternative<Held>(s) ? &std::get<Held>(s).station
                                  : std::holds_alternative<Taken>(s) ? &std::get<Taken>(s).station

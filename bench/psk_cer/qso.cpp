@@ -257,7 +257,8 @@ Sources sources()
 // 40 Hz off found late while the loops followed a QPSK neighbour's line two steps inside the range;
 // a reply 40 Hz down being read, left for a pair that a neighbour's text just beyond the range put
 // a symbol rate inside it; a weak reply 30 Hz up found by its carrier's line and taken on its
-// sideband, after the loops had followed a neighbour to the edge of the range.
+// sideband, after the loops had followed a neighbour to the edge of the range; a phantom a symbol
+// rate inside a neighbour, taken by its idle, decoded from the neighbour's onset a block later.
 struct OnceLost {
     unsigned salt;
     const char* file;
@@ -274,6 +275,7 @@ struct OnceLost {
     {6, "1,-8,30,1,1,1,-40,1"},
     {7, "0,-8,30,1,0,1,-40,1"},
     {7, "0,-13,30,1,0,1,30,1"},
+    {7, "1,-13,4,1,1,1,0,0"},
 };
 
 } // namespace

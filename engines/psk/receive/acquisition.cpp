@@ -64,7 +64,7 @@ double RxChannel::followed(double hz) const
     return std::clamp(hz, setHz_ - afcRange_, setHz_ + afcRange_);
 }
 
-void RxChannel::startOn(double hz, double phase)
+void RxChannel::startOn(double hz, double phase, bool byIdle)
 {
     foundHz_ = std::clamp(hz, setHz_ - afcRange_, setHz_ + afcRange_);
     // The phase was measured at the newest sample of the search buffer, mixed at the frequency the
@@ -80,7 +80,10 @@ void RxChannel::startOn(double hz, double phase)
         loops_.timingOf(search_.ring(), search_.position(), foundHz_);
     retune(foundHz_);
     loops_.restart(phase);
-    replayTries_ = listening() ? kReplayTries : 0;
+    // (A signal found by its idle, just seen clear, shows where it began now or never: an onset
+    // found in a later block is another's. A QPSK neighbour's idle, a symbol rate beyond such a
+    // phantom, showed one, and the phantom, decoded from it, read as a reply read well.)
+    replayTries_ = !listening() ? 0 : byIdle ? 1 : kReplayTries;
     follow();
     loops_.stopPull(); // the search measured the frequency closer than the pull would
 }
@@ -358,7 +361,7 @@ void RxChannel::acquire()
     if (go == hold::Go::Back || go == hold::Go::BackOnIdle) {
         if (go == hold::Go::BackOnIdle) {
             note('f');
-            startOn(hz, phase);
+            startOn(hz, phase, true);
         }
         stationBack(go == hold::Go::BackOnIdle ? hz : homeHz());
         return;
@@ -371,7 +374,7 @@ void RxChannel::acquire()
     if (home())
         station()->home = hz; // the station copied, found again (it may have drifted while unreadable)
     note('f');
-    startOn(hz, phase);
+    startOn(hz, phase, idleFound);
     if (go == hold::Go::MoveAndTake || go == hold::Go::Retake)
         takeAsReply(hz, idleFound);
 }

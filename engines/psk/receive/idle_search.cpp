@@ -25,7 +25,7 @@ void RxChannel::watchForIdle()
                        !hold::keepsWhatWasFound(state_, idle.hz, loops_.frequency(), setHz_, fresh_, SurveyLook(*this));
     if (watchIdle_.again(found, idle.hz)) { // (seen again in the same place by the next block)
         note('w');
-        startOn(idle.hz, idle.phase);
+        startOn(idle.hz, idle.phase, true);
         takeAsReply(idle.hz, true);
     }
 }

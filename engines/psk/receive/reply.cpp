@@ -238,7 +238,7 @@ void RxChannel::watchNearer()
     }
     if (nearerIdle_.again(found, idle.hz) || faint) {
         note('n');
-        startOn(idle.hz, idle.phase);
+        startOn(idle.hz, idle.phase, true);
         takeAsReply(idle.hz, true);
         return;
     }

@@ -190,7 +190,7 @@ private:
     {
         return survey().sharedNearer(hz, phase, strength, weaker);
     }
-    void startOn(double hz, double phase);
+    void startOn(double hz, double phase, bool byIdle = false); // byIdle: found by its idle, just seen clear
     double followed(double hz) const; // where AFC may take the oscillator
     // Who holds the channel, read off its state.
     bool home() const { return station() != nullptr; } // a station holds it

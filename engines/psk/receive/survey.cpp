@@ -99,15 +99,16 @@ double Survey::centre(int order, double hz, double& phase) const
                 found = c;
             }
         }
-        // But where one of them has a line far over that of the one so chosen, it is the carrier's:
+        // But where the line found stands far over that of the one so chosen, it is the carrier's:
         // over a second of text the power on either side is one measurement each, and one of them
         // may all but vanish, or for a weak signal stand no higher than the noise. (A weak reply's
         // carrier found by its line, its line 15.6 Hz below was taken, though the carrier's stood
-        // several hundred times over it: the loops held the sideband, and the reply was lost.)
+        // several hundred times over it: the loops held the sideband, and the reply was lost.) Not
+        // to a line beside the one found, however strong: a neighbour's carrier a step from a
+        // reply's stood ten times over it, and the reply was found twelve seconds late.
         const double chosen = line[std::size_t(std::lround((found - hz) / (kBaud / order)) + 1)];
-        const auto top = std::max_element(line.begin(), line.end());
-        if (*top > 0 && *top >= kOwnLineOver * chosen)
-            found = hz + double(top - line.begin() - 1) * kBaud / order;
+        if (line[1] > 0 && line[1] >= kOwnLineOver * chosen)
+            found = hz;
     }
     double noise = 0;
     phase = std::arg(lines(order, found, true, noise)[1]) / order;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <variant>
 
 #include "engines/psk/receive/hold_step.h"
@@ -123,9 +124,6 @@ TEST(HoldStep, TakesTheStateToTheNextAndSaysWhatToDo)
          [] { Reading r = nothing(1020, true); r.quality = 0.5; r.garbage = true; return r; }(), "-", false, 2, false, Act::Beside, 1020},
         {"the line beside farther than a partner answers: stays", reply(1025, false, 0, 1032.8), 0,
          [] { Reading r = nothing(1025, true); r.quality = 0.5; r.garbage = true; return r; }(), "-", false, 2, false, Act::None, 1025},
-        {"following, the air quiet where the loops are, noise read as text: what they follow has ended", Following{1000}, 0, text(1044.8),
-         "q", false, 4, false, Act::None, NAN},
-        {"... on the air: it goes on", Following{1000}, 0, text(1044.8), "q-", false, 4, false, Act::None, NAN},
     };
     for (const auto& c : cases) {
         State s = c.before;
@@ -143,9 +141,6 @@ TEST(HoldStep, TakesTheStateToTheNextAndSaysWhatToDo)
         if (o.act == Act::Beside) {
             EXPECT_DOUBLE_EQ(o.hz, std::get<Taken>(c.before).beside) << c.what;
         }
-        if (const auto* f = std::get_if<Following>(&s)) {
-            EXPECT_EQ(f->quiet, look.level < 2) << c.what;
-        }
         const Station* station = std::holds_alternative<Held>(s) ? &std::get<Held>(s).station
                                  : std::holds_alternative<Taken>(s) ? &std::get<Taken>(s).station
                                                                     : nullptr;
@@ -154,6 +149,16 @@ TEST(HoldStep, TakesTheStateToTheNextAndSaysWhatToDo)
         } else {
             EXPECT_DOUBLE_EQ(station ? station->home : 0, c.home) << c.what;
         }
+    }
+    // Following, whether the air where the loops are was quiet in the last block (what they follow
+    // has ended, though noise there reads as text).
+    State following = Following{1000};
+    int copied = 0;
+    Scripted look;
+    for (const char q : std::string("q-q")) {
+        look.level = q == 'q' ? 1.0 : 1000.0;
+        step(following, copied, text(1044.8), look, kBlock);
+        EXPECT_EQ(std::get<Following>(following).quiet, q == 'q');
     }
 }
 

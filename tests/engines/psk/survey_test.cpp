@@ -214,6 +214,8 @@ TEST(Survey, Searches)
         {"... from its line a step above", {{Signal::Text, 1020}}, Centre, 1020 + kBaud / 2, 0, true, 1020},
         {"... a carrier a symbol rate below it, whose tone stands beside the step below", {{Signal::Text, 1020}, {Signal::Carrier, 1020 - kBaud}},
          Centre, 1020, 0, true, 1020},
+        {"... a carrier 10 dB stronger a step above it: still its own", {{Signal::Text, 1020}, {Signal::Carrier, 1020 + kBaud / 2, 3}},
+         Centre, 1020, 0, true, 1020},
     };
     for (const Case& c : cases) {
         const SearchBuffer b = buffer(c.signals);

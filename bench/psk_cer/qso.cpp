@@ -258,7 +258,8 @@ Sources sources()
 // a reply 40 Hz down being read, left for a pair that a neighbour's text just beyond the range put
 // a symbol rate inside it; a weak reply 30 Hz up found by its carrier's line and taken on its
 // sideband, after the loops had followed a neighbour to the edge of the range; a phantom a symbol
-// rate inside a neighbour, taken by its idle, decoded from the neighbour's onset a block later.
+// rate inside a neighbour, taken by its idle, decoded from the neighbour's onset a block later; a
+// weak reply just found left for the line of a neighbour beyond the range 9 Hz from it.
 struct OnceLost {
     unsigned salt;
     const char* file;
@@ -276,6 +277,7 @@ struct OnceLost {
     {7, "0,-8,30,1,0,1,-40,1"},
     {7, "0,-13,30,1,0,1,30,1"},
     {7, "1,-13,4,1,1,1,0,0"},
+    {3, "0,-13,4,1,1,1,30,2"},
 };
 
 } // namespace

@@ -105,9 +105,16 @@ double Survey::centre(int order, double hz, double& phase) const
         // carrier found by its line, its line 15.6 Hz below was taken, though the carrier's stood
         // several hundred times over it: the loops held the sideband, and the reply was lost.) Not
         // to a line beside the one found, however strong: a neighbour's carrier a step from a
-        // reply's stood ten times over it, and the reply was found twelve seconds late.
+        // reply's stood ten times over it, and the reply was found twelve seconds late. Nor where the
+        // line found is a sideband's of a carrier a step out, beyond the range, whose sides the
+        // search cannot show: a neighbour's sideband 9 Hz from a reply just found, its carrier 10 Hz
+        // beyond the edge, took the loops from the reply.
         const double chosen = line[std::size_t(std::lround((found - hz) / (kBaud / order)) + 1)];
-        if (line[1] > 0 && line[1] >= kOwnLineOver * chosen)
+        bool sidebandOfOneBeyond = false;
+        for (int j : {-1, 1})
+            sidebandOfOneBeyond = sidebandOfOneBeyond || (std::abs(hz + j * kBaud / order - setHz_) > afcRange_ &&
+                                                          kOwnLineShare * line[std::size_t(j + 1)] >= line[1]);
+        if (line[1] > 0 && line[1] >= kOwnLineOver * chosen && !sidebandOfOneBeyond)
             found = hz;
     }
     double noise = 0;

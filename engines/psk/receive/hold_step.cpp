@@ -147,7 +147,8 @@ Go afterSearch(const State& state, const Found& f, const Look& look)
     // is found a step off is another signal. Loops that a neighbour took to near the edge of the
     // range read noise there as text after it stopped, and a weak reply's carrier 14.8 Hz from
     // them was taken for their own line search after search, the reply found 25 s late.)
-    const bool gone = following && look.band(f.loopsHz).under(kQuietRatio);
+    const auto* followingState = std::get_if<Following>(&state);
+    const bool gone = followingState && followingState->quiet; // (as this block's step read it, where the loops are)
     if (!f.fresh && !(parked && f.byIdle) &&
         (f.weak ? away <= kSamePlaceHz : (f.order == 4 || f.blocks < kTextSearchBlocks || following) && beside && !(gone && away > kTheirsHz)))
         return Go::Stay;

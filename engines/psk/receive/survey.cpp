@@ -88,12 +88,9 @@ double Survey::centre(int order, double hz, double& phase) const
         const double step = kBaud / order;
         found = hz + step * std::clamp(std::round((middle - hz) / step), -kCentreSteps, kCentreSteps);
     } else {
-        std::array<double, 3> line{};
         for (int j = -1; j <= 1; ++j) {
             const double c = hz + j * kBaud / order;
             const double both = std::min(tone(c - kBaud / 2), tone(c + kBaud / 2));
-            double lineNoise = 0;
-            line[std::size_t(j + 1)] = std::norm(lines(order, c, true, lineNoise)[1]);
             if (both > best) {
                 best = both;
                 found = c;
@@ -109,13 +106,12 @@ double Survey::centre(int order, double hz, double& phase) const
         // line found is a sideband's of a carrier a step out, beyond the range, whose sides the
         // search cannot show: a neighbour's sideband 9 Hz from a reply just found, its carrier 10 Hz
         // beyond the edge, took the loops from the reply.
-        const double chosen = line[std::size_t(std::lround((found - hz) / (kBaud / order)) + 1)];
-        bool sidebandOfOneBeyond = false;
-        for (int j : {-1, 1})
-            sidebandOfOneBeyond = sidebandOfOneBeyond || (std::abs(hz + j * kBaud / order - setHz_) > afcRange_ &&
-                                                          kOwnLineShare * line[std::size_t(j + 1)] >= line[1]);
-        if (line[1] > 0 && line[1] >= kOwnLineOver * chosen && !sidebandOfOneBeyond)
-            found = hz;
+        if (found != hz) {
+            double noise = 0;
+            const double own = std::norm(lines(order, hz, true, noise)[1]);
+            if (own > 0 && own >= kOwnLineOver * std::norm(lines(order, found, true, noise)[1]) && !carrierOutThere(order, hz))
+                found = hz;
+        }
     }
     double noise = 0;
     phase = std::arg(lines(order, found, true, noise)[1]) / order;
@@ -441,19 +437,27 @@ bool Survey::lineOfOneBeyond(int order, double hz) const
     // strong (QPSK text's lines two steps from its carrier stand under a fifth of the carrier's).
     // A neighbour 60 Hz off put such a line 44 Hz off, and the loops went there and printed garbage.
     double ignored = 0;
-    if (std::abs(centre(order, hz, ignored) - setHz_) > afcRange_)
+    if (std::abs(centre(order, hz, ignored) - setHz_) > afcRange_ || carrierOutThere(order, hz))
         return true;
     const double out = hz + (hz < setHz_ ? -kBaud / 2 : kBaud / 2);
     if (std::abs(out - setHz_) <= afcRange_)
         return false;
-    double noise = 0;
-    if (kOwnLineShare * std::norm(lines(order, out, true, noise)[1]) >= std::norm(lines(order, hz, true, noise)[1]))
-        return true;
     // Or one tone of an idle out there, clear, or faint with its own line at its middle (which a
     // reply's carrier and a tone beyond it do not make): a steady tone is a line in every order.
     // (A neighbour idling just beyond the range put its inner tone 38 Hz off, taken for a carrier,
     // and the loops stayed on that neighbour's text after it, printing garbage, until the reply came.)
     return idleOutThere(out, true);
+}
+
+bool Survey::carrierOutThere(int order, double hz) const
+{
+    // A line a step farther out, beyond the range, at least a fifth as strong as the one at hz
+    // (its own lines a step or more off stand weaker than that): hz is a line beside its carrier.
+    const double out = hz + (hz < setHz_ ? -kBaud / 2 : kBaud / 2);
+    if (std::abs(out - setHz_) <= afcRange_)
+        return false;
+    double noise = 0;
+    return kOwnLineShare * std::norm(lines(order, out, true, noise)[1]) >= std::norm(lines(order, hz, true, noise)[1]);
 }
 
 bool Survey::idleOfOneBeyond(double hz) const

@@ -65,6 +65,8 @@ public:
 private:
     // A balanced idle within a hertz of out, clear (or, asked, faint with its own line at its middle).
     bool idleOutThere(double out, bool orFaintWithLine) const;
+    // A carrier's line a step beyond hz, out beyond the range, of which the line at hz is one beside.
+    bool carrierOutThere(int order, double hz) const;
     bool idleSearch(const std::array<double, SearchBuffer::kSize>& window, double lowHz, double highHz, double& hz, double& phase,
                     double& strength, double& weaker, bool balanced, double besideHz) const;
 

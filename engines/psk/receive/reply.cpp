@@ -79,6 +79,7 @@ void RxChannel::forgetSignal()
     nearerLine_.clear();
     watchBlocks_ = 0;
     unlocked_ = 0;
+    replayTries_ = 0;
 }
 
 void RxChannel::tune()

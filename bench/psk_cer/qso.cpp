@@ -259,7 +259,9 @@ Sources sources()
 // a symbol rate inside it; a weak reply 30 Hz up found by its carrier's line and taken on its
 // sideband, after the loops had followed a neighbour to the edge of the range; a phantom a symbol
 // rate inside a neighbour, taken by its idle, decoded from the neighbour's onset a block later; a
-// weak reply just found left for the line of a neighbour beyond the range 9 Hz from it.
+// weak reply just found left for the line of a neighbour beyond the range 9 Hz from it; a reply
+// where he tuned, while the loops sat on a phantom a symbol rate inside a neighbour beyond the
+// range, taken by that neighbour's envelope line where a faint idle had been seen a block before.
 struct OnceLost {
     unsigned salt;
     const char* file;
@@ -278,6 +280,7 @@ struct OnceLost {
     {7, "0,-13,30,1,0,1,30,1"},
     {7, "1,-13,4,1,1,1,0,0"},
     {3, "0,-13,4,1,1,1,30,2"},
+    {6, "1,-8,4,1,1,1,0,1"},
 };
 
 } // namespace

@@ -130,11 +130,15 @@ void RxChannel::acquire()
             text.hz = homeHz();
         idleFound = !idleImage(idleHz, idle) && !((listening() || taken()) && !qpsk && inText(idleHz, text));
     }
-    if (!idleFound && qpsk && listening() && parked() && place2.strength >= kLineDetect && replyIdle_.near(place2.hz)) {
+    if (!idleFound && qpsk && listening() && parked() && place2.strength >= kLineDetect && replyIdle_.near(place2.hz) &&
+        replyIdle_.strength() >= kClearIdle) {
         // (QPSK's second-order line, which its idle alone puts at its carrier, where a clear idle
         // was seen a moment ago is that idle still: beside a neighbour's text a weak reply's idle
         // tones stood clear in one search, its line in those after, and it was found by its text
-        // sixteen seconds late.)
+        // sixteen seconds late. Clear, as below: a pair of a neighbour's idle tone just inside the
+        // range and the noise a symbol rate from it passed for a faint idle in one block, and the
+        // line its envelope put there in the next confirmed it; the loops sat on it for half a
+        // minute while the reply went on where the operator had tuned.)
         double noise = 0;
         idleFound = true;
         idleHz = place2.hz;

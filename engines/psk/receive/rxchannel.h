@@ -76,6 +76,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -149,6 +150,7 @@ private:
     void lostOrBack(double quality, bool copying, double hz, bool& wanted, int& unlocked);
     bool replay(RxOutput& out); // the reply just taken, decoded from the last seconds of sound (false: it began before them)
     int idleOnset(double hz) const; // where in the last seconds of sound an idle began at hz
+    int onset(std::initializer_list<double> tones) const; // and a signal with these tones
     void freeRecover(int n);      // QPSK without AFC: back on the station, or where the operator tuned, when lost
     void heldRecover(int n);      // with AFC: the loops back on the station held when lost
     // The loops have held nothing for so long (held: they hold something now, and the count

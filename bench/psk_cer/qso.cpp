@@ -261,7 +261,8 @@ Sources sources()
 // rate inside a neighbour, taken by its idle, decoded from the neighbour's onset a block later; a
 // weak reply just found left for the line of a neighbour beyond the range 9 Hz from it; a reply
 // where he tuned, while the loops sat on a phantom a symbol rate inside a neighbour beyond the
-// range, taken by that neighbour's envelope line where a faint idle had been seen a block before.
+// range, taken by that neighbour's envelope line where a faint idle had been seen a block before;
+// a pair 31 Hz inside a neighbour in its first second, taken as the reply before the reply began.
 struct OnceLost {
     unsigned salt;
     const char* file;
@@ -281,6 +282,7 @@ struct OnceLost {
     {7, "1,-13,4,1,1,1,0,0"},
     {3, "0,-13,4,1,1,1,30,2"},
     {6, "1,-8,4,1,1,1,0,1"},
+    {1, "0,-13,4,1,0,1,-10,2"},
 };
 
 } // namespace

@@ -128,7 +128,8 @@ void RxChannel::acquire()
         Line text = strongest2;
         if (taken() && std::abs(strongest2.hz - homeHz()) <= kBaud / 2 + kShareHz)
             text.hz = homeHz();
-        idleFound = !idleImage(idleHz, idle) && !((listening() || taken()) && !qpsk && inText(idleHz, text));
+        idleFound = !idleImage(idleHz, idle) && !((listening() || taken()) && !qpsk && inText(idleHz, text)) &&
+                    !(listening() && idleOfOther(idleHz, idle));
     }
     if (!idleFound && qpsk && listening() && parked() && place2.strength >= kLineDetect && replyIdle_.near(place2.hz) &&
         replyIdle_.strength() >= kClearIdle) {

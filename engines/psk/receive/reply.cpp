@@ -219,7 +219,7 @@ void RxChannel::watchNearer()
     const watch::Followed f{loops_.frequency(), loops_.mode() == RxMode::Bpsk,
                             (loops_.text().copying() && loops_.text().current()) || loops_.quality() >= kSignalQuality};
     watch::Idle idle;
-    const bool found = watch::nearerIdle(s, setHz_, d, f, nearerIdle_, idle);
+    const bool found = watch::nearerIdle(s, setHz_, d, f, nearerIdle_, idle) && !idleOfOther(idle.hz, idle.strength);
     // (QPSK: beside a neighbour's text a weak reply's opening idle may never stand clear: a faint
     // one seen twice in the same place within a second is the reply when the sound of the last
     // moments shows it beginning there; placed by the last moments of the search buffer, where it

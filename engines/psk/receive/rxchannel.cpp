@@ -250,6 +250,28 @@ int RxChannel::onset(std::initializer_list<double> tones) const
     return onset + 1 < symbols ? onset : -1;
 }
 
+bool RxChannel::idleOfOther(double hz, double strength) const
+{
+    // An idle's two tones begin together, and so does a pair made of one of them and what lies
+    // beyond it, a symbol rate away. Of two such idles that began in the same moment (in the sound
+    // kept), the stronger is the signal and the other its pair. (In a neighbour's first second, a
+    // pair 31 Hz inside it, its weaker tone 2.4 times under the neighbour's where Survey::idleImage
+    // asks 2.5, was taken as the reply before the reply began, and held the channel for 15 s. A
+    // reply a symbol rate from a neighbour begins when it does, not with the neighbour.)
+    const int began = idleOnset(hz);
+    if (began < 0)
+        return false;
+    for (double side : {-kBaud, kBaud}) {
+        double h = 0, p = 0, s = 0, w = 0;
+        if (idleSearch(hz + side - 1, hz + side + 1, h, p, s, w) && s > strength) {
+            const int other = idleOnset(h);
+            if (other >= 0 && std::abs(other - began) <= kSameOnsetSymbols)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool RxChannel::replay(RxOutput& out)
 {
     // A reply is found by the idle it opens its over with half a second to a second after it

@@ -152,6 +152,12 @@ Go afterSearch(const State& state, const Found& f, const Look& look)
     if (!f.fresh && !(parked && f.byIdle) &&
         (f.weak ? away <= kSamePlaceHz : (f.order == 4 || f.blocks < kTextSearchBlocks || following) && beside && !(gone && away > kTheirsHz)))
         return Go::Stay;
+    // (Nor is an idle in the body of the signal followed, on the air, another station: it is a
+    // pair of lines of its text. A reply at +10 dB 40 Hz off, followed while a neighbour 18 Hz
+    // beyond it kept its carrier's line under the level the search detects, was left for such a
+    // pair 6.6 Hz from it, and the loops read nothing there for 18 s.)
+    if (following && !gone && f.byIdle && away < kBodyHz)
+        return Go::Stay;
     return f.byIdle || f.steady ? Go::MoveAndTake : Go::Move;
 }
 

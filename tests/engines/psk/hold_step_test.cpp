@@ -196,6 +196,8 @@ TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
         {"following, the line a step away is theirs", Following{1020}, found(side), false, Go::Stay},
         {"... theirs gone quiet: another signal", Following{1020, true}, with(found(side), [](Found& f) { f.copying = true; }), true, Go::Move},
         {"... but not where they are", Following{1020, true}, found(1021.5), true, Go::Stay},
+        {"following, an idle in the body of their signal is its text", Following{1020}, found(1013.4, true), false, Go::Stay},
+        {"... theirs gone quiet: another station", Following{1020, true}, found(1013.4, true), true, Go::MoveAndTake},
         {"following, reading nothing: 1.5 Hz past that line is another signal", Following{1020}, found(side + 1.5), false, Go::Move},
         {"... but on text they read it is still theirs", Following{1020},
          with(found(side + 1.5), [](Found& f) { f.copying = true; }), false, Go::Stay},

@@ -203,15 +203,10 @@ void RxChannel::process(const float* samples, int n, RxOutput& out)
 
 int RxChannel::idleOnset(double hz) const
 {
-    return onset({hz - kBaud / 2, hz + kBaud / 2});
-}
-
-int RxChannel::onset(std::initializer_list<double> tones) const
-{
-    // The power of the tones, two symbols at a time, a symbol apart, over the sound kept; where it
-    // steps up most clearly (the two stretches' means by likelihood, the power of noise being
-    // exponentially distributed), at least twice, is where a signal began there: in symbols from
-    // the start of the sound kept (-1: none began there).
+    // The power of an idle's two tones at hz, two symbols at a time, a symbol apart, over the sound
+    // kept; where it steps up most clearly (the two stretches' means by likelihood, the power of
+    // noise being exponentially distributed), at least twice, is where a signal began there with
+    // its idle: in symbols from the start of the sound kept (-1: none began there).
     const int cap = int(sound_.size());
     const int symbols = std::min(heard_, kReplaySamples) / kSamplesPerSymbol;
     if (symbols < kOnsetSymbols)
@@ -220,16 +215,14 @@ int RxChannel::onset(std::initializer_list<double> tones) const
     std::vector<double> power(static_cast<std::size_t>(chunks));
     const int first = (soundPos_ - symbols * kSamplesPerSymbol + cap) % cap;
     for (int k = 0; k < chunks; ++k) {
-        double p = 0;
-        for (double tone : tones) {
-            cplx sum(0, 0);
-            for (int i = 0; i < 2 * kSamplesPerSymbol; ++i) {
-                const int j = k * kSamplesPerSymbol + i;
-                sum += double(sound_[std::size_t((first + j) % cap)]) * std::polar(1.0, -2 * kPi * tone * j / kSampleRate);
-            }
-            p += std::norm(sum);
+        cplx lower(0, 0), upper(0, 0);
+        for (int i = 0; i < 2 * kSamplesPerSymbol; ++i) {
+            const int j = k * kSamplesPerSymbol + i;
+            const double v = sound_[std::size_t((first + j) % cap)];
+            lower += v * std::polar(1.0, -2 * kPi * (hz - kBaud / 2) * j / kSampleRate);
+            upper += v * std::polar(1.0, -2 * kPi * (hz + kBaud / 2) * j / kSampleRate);
         }
-        power[std::size_t(k)] = p;
+        power[std::size_t(k)] = std::norm(lower) + std::norm(upper);
     }
     int onset = -1;
     double best = 0;

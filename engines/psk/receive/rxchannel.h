@@ -76,7 +76,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -150,7 +149,6 @@ private:
     void lostOrBack(double quality, bool copying, double hz, bool& wanted, int& unlocked);
     bool replay(RxOutput& out); // the reply just taken, decoded from the last seconds of sound (false: it began before them)
     int idleOnset(double hz) const; // where in the last seconds of sound an idle began at hz
-    int onset(std::initializer_list<double> tones) const; // and a signal with these tones
     bool idleOfOther(double hz, double strength) const; // an idle at hz, a pair of a stronger one's tone begun with it
     void freeRecover(int n);      // QPSK without AFC: back on the station, or where the operator tuned, when lost
     void heldRecover(int n);      // with AFC: the loops back on the station held when lost

@@ -106,7 +106,7 @@ constexpr int kGarbledReset = 2 * kSampleRate;   // nothing held this long witho
 // a second after it begins (whole symbols, so the decimation and the symbol slots stay in step).
 constexpr int kReplaySamples = 3 * kSampleRate / 2 / kSamplesPerSymbol * kSamplesPerSymbol;
 constexpr int kOnsetSymbols = 8;      // symbols of sound at least either side of where a signal began
-constexpr int kSameOnsetSymbols = 2;  // two tones that began within this of each other began together
+constexpr int kSameOnsetSymbols = 2;  // two idles that began within this of each other began together
 constexpr int kReplayTries = 4;       // blocks a signal moved to is looked for where it began
 constexpr int kSearchMinimum = 128;   // decimated samples at a frequency before searching there
 constexpr int kRecentSamples = 320;   // the last 0.64 s of the search buffer

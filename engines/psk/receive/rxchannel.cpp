@@ -251,16 +251,20 @@ bool RxChannel::idleOfOther(double hz, double strength) const
     // pair 31 Hz inside it, its weaker tone 2.4 times under the neighbour's where Survey::idleImage
     // asks 2.5, was taken as the reply before the reply began, and held the channel for 15 s. A
     // reply a symbol rate from a neighbour begins when it does, not with the neighbour.)
-    const int began = idleOnset(hz);
-    if (began < 0)
-        return false;
+    // (Where an idle began is read from the sound kept, symbol by symbol: only when a stronger one
+    // stands a symbol rate away, which the search's spectrum tells at once.)
+    int began = -2; // (not read yet)
     for (double side : {-kBaud, kBaud}) {
         double h = 0, p = 0, s = 0, w = 0;
-        if (idleSearch(hz + side - 1, hz + side + 1, h, p, s, w) && s > strength) {
-            const int other = idleOnset(h);
-            if (other >= 0 && std::abs(other - began) <= kSameOnsetSymbols)
-                return true;
-        }
+        if (!idleSearch(hz + side - 1, hz + side + 1, h, p, s, w) || s <= strength)
+            continue;
+        if (began == -2)
+            began = idleOnset(hz);
+        if (began < 0)
+            return false;
+        const int other = idleOnset(h);
+        if (other >= 0 && std::abs(other - began) <= kSameOnsetSymbols)
+            return true;
     }
     return false;
 }

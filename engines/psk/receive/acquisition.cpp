@@ -15,11 +15,12 @@ void RxChannel::checkSideband()
     // BPSK with every bit inverted), so while following a BPSK signal its second-order lines are
     // looked at now and then: a line beside stronger than the carrier's, twice running, moves to
     // the carrier. (QPSK text has no such lines to look at; its loops are kept near where the
-    // search found it instead.) Where they may not move (without AFC, held by a station read, or
-    // on a reply taken by its idle, whose tones leave no doubt where its carrier is), nothing can
-    // be copied there: the level reads so, and the squelch holds the garbled text. (A stronger
-    // neighbour starting half a symbol rate from a reply taken by its idle put its carrier's line
-    // where a sideband's would be: the loops went to it, and it was printed.)
+    // search found it instead.) Where they may not move (without AFC, held by a station read, on
+    // a reply taken by its idle, whose tones leave no doubt where its carrier is, or to a carrier
+    // beyond the range), nothing can be copied there: the level reads so, and the squelch holds
+    // the garbled text. (A stronger neighbour starting half a symbol rate from a reply taken by
+    // its idle put its carrier's line where a sideband's would be: the loops went to it, and it
+    // was printed.)
     const double hz = loops_.frequency() + (afcOn() ? 0.0 : loops_.omega() * kBaud / (2 * kPi));
     // (While what is decoded reads as text, only a line beside far stronger than the carrier's: a
     // sideband's text has its letters too, but a signal's own line is some hundred times the
@@ -34,9 +35,13 @@ void RxChannel::checkSideband()
     if (sidebandVotes_ < 2)
         return;
     sidebandVotes_ = 0;
-    if (afcOn() && hold::mayGoBeside(state_)) {
+    // (Sent towards a carrier beyond the range, the loops sat at the edge, the sideband's line
+    // beside them, went back to it and printed its garbage.)
+    const double carrier = hz + side * kBaud / 2;
+    const bool inReach = std::abs(carrier - setHz_) <= afcRange_ + kBeyondRangeHz;
+    if (afcOn() && inReach && hold::mayGoBeside(state_)) {
         note('c');
-        startOn(hz + side * kBaud / 2, phase);
+        startOn(carrier, phase);
         replayTries_ = 0; // (the same signal, whose text was printed as it came)
     } else {
         loops_.setSideband(true);

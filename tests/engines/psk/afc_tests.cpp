@@ -387,3 +387,39 @@ TEST(Afc, ASignalBeyondTheRangeIsNotReadThroughItsLinesInside)
         EXPECT_GT(nearest, 3) << (c.mode ? "QPSK31" : "BPSK31") << " at " << c.snr << " dB, the neighbour on " << c.nbHz << " Hz, seed " << c.seed;
     }
 }
+
+TEST(Afc, OnASidebandWhoseCarrierIsBeyondTheRangeTheLoopsStay)
+{
+    // A channel with a narrow AFC range tuned on a BPSK signal's sideband, its carrier half a
+    // symbol rate off and beyond the range: nothing there can be copied, and the loops cannot
+    // reach the carrier. They stay (they went to the range's edge, the sideband's line pulled
+    // them back, and its garbage was printed), the level reads nothing, and the squelch holds
+    // what is decoded once the sideband has been seen.
+    struct Case {
+        double away; // the carrier from where the channel is tuned, Hz
+        double snr;
+        unsigned seed;
+    } cases[] = {{psk::kBaud / 2, 10, 3}, {-psk::kBaud / 2, 10, 1}, {psk::kBaud / 2, 0, 1}, {-psk::kBaud / 2, 0, 2}};
+    for (const auto& c : cases) {
+        const auto a = pskbench::transmit(pskbench::text(100, c.seed), 0, 1000 + c.away, 0.5, 3, 1);
+        std::vector<float> sound = a.sound;
+        addNoise(sound, pskbench::signalPower(a.sound), c.snr, c.seed);
+        psk::RxChannel ch;
+        ch.setMode(0);
+        ch.setAfcLimit(100);
+        ch.setSquelch(19, 1);
+        ch.setFrequency(1000, 10);
+        psk::RxOutput out;
+        std::size_t chars = 0;
+        double edge = 1e9; // the loops' nearest to the range's edge
+        for (std::size_t pos = 0; pos < sound.size(); pos += 1024) {
+            out = {};
+            ch.process(sound.data() + pos, int(std::min<std::size_t>(1024, sound.size() - pos)), out);
+            chars += out.chars.size();
+            edge = std::min(edge, 10 - std::abs(ch.frequency() - 1000));
+        }
+        const std::string what = "the carrier " + std::to_string(c.away) + " Hz off at " + std::to_string(c.snr) + " dB, seed " + std::to_string(c.seed);
+        EXPECT_GT(edge, 1) << what;
+        EXPECT_LE(chars, 10u) << what;
+    }
+}

@@ -16,7 +16,8 @@
 // text printed and its errors (and the click's). QSO_LIST=P names each file where AFC on lost over
 // P % of B's text more than the click did, as QSO_TRACE would.
 //   bench_psk_cer qsofiles: the files once lost (kOnceLost), each with its salt; fails where AFC
-// on loses over 5 % of B's text more than the click (CTest runs it).
+// on loses over 5 % of B's text more than the click, or prints over kSideLineChars characters
+// with the loops on a side line (CTest runs it).
 #include <atomic>
 #include <iterator>
 #include <cstdlib>
@@ -262,7 +263,14 @@ Sources sources()
 // weak reply just found left for the line of a neighbour beyond the range 9 Hz from it; a reply
 // where he tuned, while the loops sat on a phantom a symbol rate inside a neighbour beyond the
 // range, taken by that neighbour's envelope line where a faint idle had been seen a block before;
-// a pair 31 Hz inside a neighbour in its first second, taken as the reply before the reply began.
+// a pair 31 Hz inside a neighbour in its first second, taken as the reply before the reply began;
+// a reply 30 Hz up being read, left for the line a neighbour's text just beyond the range put
+// half a symbol rate inside it, and a reply 40 Hz down found late beside such a neighbour; a
+// neighbour's line half a symbol rate inside the range, taken while nothing else was on, its
+// text printed (kSideLineChars).
+// (A file's first characters on a side line may get out before the loops have looked beside them.)
+constexpr std::size_t kSideLineChars = 10;
+
 struct OnceLost {
     unsigned salt;
     const char* file;
@@ -283,6 +291,9 @@ struct OnceLost {
     {3, "0,-13,4,1,1,1,30,2"},
     {6, "1,-8,4,1,1,1,0,1"},
     {1, "0,-13,4,1,0,1,-10,2"},
+    {0, "0,-8,30,2,0,1,30,1"},
+    {1, "0,-8,30,1,0,1,-40,1"},
+    {0, "0,10,30,1,0,1,15,1"},
 };
 
 } // namespace
@@ -306,8 +317,9 @@ int qsoFiles()
         pskbench::setSalt(f.salt);
         run(c, src, seed + 1, f.file);
         pskbench::setSalt(~0u);
-        const bool lost = double(c.errors) > double(c.clickErrors) + 0.05 * double(c.sent);
-        std::printf("%s salt %u: B %zu wrong of %zu, the click %zu%s\n", f.file, f.salt, c.errors, c.sent, c.clickErrors, lost ? ": LOST" : "");
+        const bool lost = double(c.errors) > double(c.clickErrors) + 0.05 * double(c.sent) || c.sideChars > kSideLineChars;
+        std::printf("%s salt %u: B %zu wrong of %zu, the click %zu; on a side line %zu%s\n", f.file, f.salt, c.errors, c.sent, c.clickErrors,
+                    c.sideChars, lost ? ": LOST" : "");
         worse += lost;
     }
     std::printf("qsofiles: %d of %zu lost\n", worse, std::size(kOnceLost));

@@ -223,7 +223,10 @@ void RxChannel::acquire()
     } else if (found && order == 2) {
         lineHz = hz;
         hz = centre(order, hz, phase);
-        line = found = !image(hz);
+        // (Nor a line of the envelope of a signal just beyond the range, whose far side the search
+        // cannot show to `centre`: a neighbour's line 15.6 Hz inside the edge, in its text, its
+        // carrier's fifteen times as strong out there, was taken, and printed as garbage.)
+        line = found = !image(hz) && !beyondEnvelope(hz);
     } else if (found) {
         double noise = 0;
         phase = std::arg(lines(order, hz, true, noise)[1]) / order;

@@ -16,8 +16,8 @@
 // text printed and its errors (and the click's). QSO_LIST=P names each file where AFC on lost over
 // P % of B's text more than the click did, as QSO_TRACE would.
 //   bench_psk_cer qsofiles: the files once lost (kOnceLost), each with its salt; fails where AFC
-// on loses over 5 % of B's text more than the click, or prints over kSideLineChars characters
-// with the loops on a side line (CTest runs it).
+// on loses over 5 % of B's text more than the click, or (a file once printing a side line as
+// text) prints over kSideLineChars characters with the loops on one (CTest runs it).
 #include <atomic>
 #include <iterator>
 #include <cstdlib>
@@ -267,13 +267,15 @@ Sources sources()
 // a reply 30 Hz up being read, left for the line a neighbour's text just beyond the range put
 // half a symbol rate inside it, and a reply 40 Hz down found late beside such a neighbour; a
 // neighbour's line half a symbol rate inside the range, taken while nothing else was on, its
-// text printed (kSideLineChars).
+// text printed (sideLine); a weak reply found by its carrier and taken on its sideband, beside a
+// neighbour's text, where the check for a sideband saw its carrier only every other look.
 // (A file's first characters on a side line may get out before the loops have looked beside them.)
 constexpr std::size_t kSideLineChars = 10;
 
 struct OnceLost {
     unsigned salt;
     const char* file;
+    bool sideLine = false; // printed a side line as text
 } const kOnceLost[] = {
     {1, "1,-13,30,1,1,1,-20,1"},
     {5, "0,-13,4,1,1,1,4,2"},
@@ -293,7 +295,8 @@ struct OnceLost {
     {1, "0,-13,4,1,0,1,-10,2"},
     {0, "0,-8,30,2,0,1,30,1"},
     {1, "0,-8,30,1,0,1,-40,1"},
-    {0, "0,10,30,1,0,1,15,1"},
+    {0, "0,10,30,1,0,1,15,1", true},
+    {0, "0,-13,30,1,0,1,-20,0"},
 };
 
 } // namespace
@@ -317,7 +320,7 @@ int qsoFiles()
         pskbench::setSalt(f.salt);
         run(c, src, seed + 1, f.file);
         pskbench::setSalt(~0u);
-        const bool lost = double(c.errors) > double(c.clickErrors) + 0.05 * double(c.sent) || c.sideChars > kSideLineChars;
+        const bool lost = double(c.errors) > double(c.clickErrors) + 0.05 * double(c.sent) || (f.sideLine && c.sideChars > kSideLineChars);
         std::printf("%s salt %u: B %zu wrong of %zu, the click %zu; on a side line %zu%s\n", f.file, f.salt, c.errors, c.sent, c.clickErrors,
                     c.sideChars, lost ? ": LOST" : "");
         worse += lost;

@@ -13,7 +13,7 @@ void RxChannel::checkSideband()
 {
     // The carrier loop holds a sideband as firmly as the carrier (BPSK 15.6 Hz off looks like
     // BPSK with every bit inverted), so while following a BPSK signal its second-order lines are
-    // looked at now and then: a line beside stronger than the carrier's, twice running, moves to
+    // looked at now and then: a line beside stronger than the carrier's, seen twice, moves to
     // the carrier. (QPSK text has no such lines to look at; its loops are kept near where the
     // search found it instead.) Where they may not move (without AFC, held by a station read, on
     // a reply taken by its idle, whose tones leave no doubt where its carrier is, or to a carrier
@@ -29,15 +29,16 @@ void RxChannel::checkSideband()
     int side = 0;
     double phase = 0;
     const bool beside = watch::sideband(survey(), hz, over, side, phase);
-    sidebandVotes_ = beside ? sidebandVotes_ + 1 : 0;
+    const double carrier = hz + side * kBaud / 2;
     if (!beside)
         loops_.setSideband(false);
-    if (sidebandVotes_ < 2)
+    // Twice in three looks, the carrier in one place: beside a neighbour's text the noise measured
+    // around takes in its lines, and a weak reply's carrier stood clear of it only every other look
+    // (the loops on its sideband printed garbage for ten seconds).
+    if (!sidebandSeen_.again(beside, carrier))
         return;
-    sidebandVotes_ = 0;
     // (Sent towards a carrier beyond the range, the loops sat at the edge, the sideband's line
     // beside them, went back to it and printed its garbage.)
-    const double carrier = hz + side * kBaud / 2;
     const bool inReach = std::abs(carrier - setHz_) <= afcRange_ + kBeyondRangeHz;
     if (afcOn() && inReach && hold::mayGoBeside(state_)) {
         note('c');

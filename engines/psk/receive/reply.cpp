@@ -98,7 +98,7 @@ void RxChannel::tune()
     // (Nor is a sideband the loops held where they were one where they are now: clicked from a
     // BPSK signal's sideband onto the signal, without AFC, the level read nothing for a second.)
     loops_.setSideband(false);
-    sidebandVotes_ = 0;
+    sidebandSeen_.clear();
 }
 
 void RxChannel::stationBack(double hz)

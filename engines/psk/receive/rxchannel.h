@@ -239,7 +239,6 @@ private:
     int searchBlocks_ = 0;
     int slowBlocks_ = 0;             // blocks in the long average (kept from search to search)
     int checkBlocks_ = 0;
-    int sidebandVotes_ = 0;
     Run candidate_{tuning::kSamePlaceHz, Run::From::Last}; // what the search found, block after block
     Run slowRun_{tuning::kAgreeHz, Run::From::First};        // the long average's lines agreeing, where they first did
     int unlocked_ = 0;      // symbols running that the loops have held nothing
@@ -251,6 +250,7 @@ private:
     Sighting faintIdle_{tuning::kSightingBlocks};  // and a faint one (QPSK)
     Sighting replyIdle_{tuning::kSightingBlocks};  // and the search while listening for the reply
     Sighting faintReply_{tuning::kSightingBlocks}; // and a faint one it saw
+    Sighting sidebandSeen_{tuning::kSidebandLooks}; // where the check for a sideband saw a carrier beside the loops
     // A carrier the watch found nearer (in one place, or a step or two beside it), and the power
     // of the lines at it and a step either side, summed over the blocks it was found.
     SteadyLine<std::array<double, 3>> nearerLine_;

@@ -118,6 +118,7 @@ constexpr int kSteadyBlocks = 16;     // blocks (two seconds) a carrier stays in
 constexpr int kAloneBlocks = 8;       // (one second, with no other signal followed)
 constexpr int kUnlockedSymbols = 24;  // symbols at noise's quality, nothing read, before the search starts
 constexpr int kSidebandBlocks = 4;    // the sideband is checked every so many blocks
+constexpr int kSidebandLooks = 2;     // and its carrier, seen, waits so many checks to be seen again
 constexpr int kNearerTries = 4;       // idles nearer where he tuned looked for in turn
 constexpr int kSightingBlocks = 8;    // blocks an idle seen waits to be seen again: the second the search looks at
 

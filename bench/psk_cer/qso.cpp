@@ -268,7 +268,9 @@ Sources sources()
 // half a symbol rate inside it, and a reply 40 Hz down found late beside such a neighbour; a
 // neighbour's line half a symbol rate inside the range, taken while nothing else was on, its
 // text printed (sideLine); a weak reply found by its carrier and taken on its sideband, beside a
-// neighbour's text, where the check for a sideband saw its carrier only every other look.
+// neighbour's text, where the check for a sideband saw its carrier only every other look; a
+// reply 30 Hz up found on its sideband while the loops had been reading a neighbour, whose text
+// they went on counting as this signal's, and printed (sideLine).
 // (A file's first characters on a side line may get out before the loops have looked beside them.)
 constexpr std::size_t kSideLineChars = 10;
 
@@ -297,6 +299,7 @@ struct OnceLost {
     {1, "0,-8,30,1,0,1,-40,1"},
     {0, "0,10,30,1,0,1,15,1", true},
     {0, "0,-13,30,1,0,1,-20,0"},
+    {3, "0,-8,30,1,0,1,30,0", true},
 };
 
 } // namespace

@@ -387,6 +387,14 @@ void RxChannel::acquire()
     }
     if (home())
         station()->home = hz; // the station copied, found again (it may have drifted while unreadable)
+    // Another signal: what the loops read of the one before says nothing of it. (Moved from a
+    // neighbour's text onto a reply's sideband, they went on counting what they decoded as text,
+    // the check for a sideband asked a line beside twenty times as strong, and its garbage was
+    // printed for 4 s.)
+    if (go == hold::Go::Move && !home() && std::abs(hz - loops_.frequency()) > kAnotherHz) {
+        loops_.forgetText();
+        copiedFor_ = 0;
+    }
     note('f');
     startOn(hz, phase, idleFound);
     if (go == hold::Go::MoveAndTake || go == hold::Go::Retake)

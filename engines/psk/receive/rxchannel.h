@@ -73,6 +73,8 @@
 // read "parked" only with no station home, or together with home as a bar to moving the loops.
 // Searching is apart from the state: searching() runs the search in any state (a station held
 // and lost is looked for where it was); "fresh" (nothing found since tuning) marks Open's first search.
+// What the loops read is apart from it too: moved to another signal (f, farther than kAnotherHz),
+// they forget it (the text meter, how long it read as text), as tuning and taking a reply do.
 #include <array>
 #include <cmath>
 #include <cstdint>

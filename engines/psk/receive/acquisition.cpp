@@ -39,8 +39,7 @@ void RxChannel::checkSideband()
         return;
     // (Sent towards a carrier beyond the range, the loops sat at the edge, the sideband's line
     // beside them, went back to it and printed its garbage.)
-    const bool inReach = std::abs(carrier - setHz_) <= afcRange_ + kBeyondRangeHz;
-    if (afcOn() && inReach && hold::mayGoBeside(state_)) {
+    if (afcOn() && !beyondRange(carrier) && hold::mayGoBeside(state_)) {
         note('c');
         startOn(carrier, phase);
         replayTries_ = 0; // (the same signal, whose text was printed as it came)
@@ -251,7 +250,7 @@ void RxChannel::acquire()
     // is taken, as a station begins its over: in a deep fade of the station the lines noise
     // lifts elsewhere now and then are none.)
     bool steady = false;
-    if (found && std::abs(hz - setHz_) > afcRange_ + kBeyondRangeHz)
+    if (found && beyondRange(hz))
         found = weak = false;
     // (Listening, the loops on a signal they read, at more than noise's quality, have what is nearest
     // where the operator tuned: a neighbour calling farther away is not the reply, however little
@@ -391,10 +390,8 @@ void RxChannel::acquire()
     // neighbour's text onto a reply's sideband, they went on counting what they decoded as text,
     // the check for a sideband asked a line beside twenty times as strong, and its garbage was
     // printed for 4 s.)
-    if (go == hold::Go::Move && !home() && std::abs(hz - loops_.frequency()) > kAnotherHz) {
-        loops_.forgetText();
-        copiedFor_ = 0;
-    }
+    if (go == hold::Go::Move && !home() && std::abs(hz - loops_.frequency()) > kAnotherHz)
+        forgetText();
     note('f');
     startOn(hz, phase, idleFound);
     if (go == hold::Go::MoveAndTake || go == hold::Go::Retake)

@@ -68,9 +68,8 @@ void RxChannel::forgetSignal()
     // What was read of the signal before is forgotten: the text meters (they would go on reading
     // its text for seconds, and keep the search waiting), the counts of how long it was read and
     // quiet, and what the watches and the search saw of others.
-    loops_.forgetText();
+    forgetText();
     loops_.forgetReadable();
-    copiedFor_ = 0;
     replyLine_.clear();
     replyIdle_.clear();
     faintReply_.clear();
@@ -148,6 +147,11 @@ void RxChannel::takeAsReply(double hz, bool byIdle)
     readHz_ = hz;
     // It is read afresh: the text the loops read before (a neighbour's, copied through the
     // pause) is not this signal's, and would make it hold the channel at once.
+    forgetText();
+}
+
+void RxChannel::forgetText()
+{
     loops_.forgetText();
     copiedFor_ = 0;
 }

@@ -215,6 +215,9 @@ private:
     // (and takeAsReply below: Parked, Following: the signal nearest where he tuned is the reply,
     // by hold::take)
     void forgetSignal(); // (the part of tuning and releasing that forgets what was read)
+    void forgetText();   // what the loops read, and how long it read as text (another signal now)
+    // Beyond the AFC range: the loops can never reach it.
+    bool beyondRange(double hz) const { return std::abs(hz - setHz_) > afcRange_ + tuning::kBeyondRangeHz; }
     // The reply (reply.cpp): the station held going quiet, and the signal nearest where the
     // operator tuned.
     void holdOrRelease(int n); // the block's step (hold_step.h), carried out

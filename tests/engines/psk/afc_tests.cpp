@@ -67,19 +67,22 @@ void mixIn(std::vector<float>& sound, const std::vector<float>& other, double ga
 }
 
 // One channel with AFC as the program starts it (squelch at 52, slow) tuned to 1000 Hz, fed the
-// sound up to `to` in blocks of 1024; after each, seen(start of the block, the channel).
+// sound up to `to` in blocks of 1024; after each, seen(start of the block, the channel). (Given
+// letOut, the characters it lets out are counted there.)
 template <class Seen>
-void follow(const std::vector<float>& sound, int mode, std::size_t to, Seen seen)
+void follow(const std::vector<float>& sound, int mode, std::size_t to, Seen seen, int range = kAfcRange, std::size_t* letOut = nullptr)
 {
     psk::RxChannel ch;
     ch.setMode(mode);
     ch.setAfcLimit(100);
     ch.setSquelch(19, 1);
-    ch.setFrequency(1000, kAfcRange);
+    ch.setFrequency(1000, range);
     psk::RxOutput out;
     for (std::size_t pos = 0; pos < to; pos += 1024) {
         out = {};
         ch.process(sound.data() + pos, int(std::min<std::size_t>(1024, sound.size() - pos)), out);
+        if (letOut)
+            *letOut += out.chars.size();
         seen(pos, ch);
     }
 }
@@ -404,20 +407,9 @@ TEST(Afc, OnASidebandWhoseCarrierIsBeyondTheRangeTheLoopsStay)
         const auto a = pskbench::transmit(pskbench::text(100, c.seed), 0, 1000 + c.away, 0.5, 3, 1);
         std::vector<float> sound = a.sound;
         addNoise(sound, pskbench::signalPower(a.sound), c.snr, c.seed);
-        psk::RxChannel ch;
-        ch.setMode(0);
-        ch.setAfcLimit(100);
-        ch.setSquelch(19, 1);
-        ch.setFrequency(1000, 10);
-        psk::RxOutput out;
         std::size_t chars = 0;
         double edge = 1e9; // the loops' nearest to the range's edge
-        for (std::size_t pos = 0; pos < sound.size(); pos += 1024) {
-            out = {};
-            ch.process(sound.data() + pos, int(std::min<std::size_t>(1024, sound.size() - pos)), out);
-            chars += out.chars.size();
-            edge = std::min(edge, 10 - std::abs(ch.frequency() - 1000));
-        }
+        follow(sound, 0, sound.size(), [&](std::size_t, const psk::RxChannel& ch) { edge = std::min(edge, 10 - std::abs(ch.frequency() - 1000)); }, 10, &chars);
         const std::string what = "the carrier " + std::to_string(c.away) + " Hz off at " + std::to_string(c.snr) + " dB, seed " + std::to_string(c.seed);
         EXPECT_GT(edge, 1) << what;
         EXPECT_LE(chars, 10u) << what;

@@ -270,7 +270,9 @@ Sources sources()
 // text printed (sideLine); a weak reply found by its carrier and taken on its sideband, beside a
 // neighbour's text, where the check for a sideband saw its carrier only every other look; a
 // reply 30 Hz up found on its sideband while the loops had been reading a neighbour, whose text
-// they went on counting as this signal's, and printed (sideLine).
+// they went on counting as this signal's, and printed (sideLine); a weak QPSK reply 10 Hz down,
+// its lower tone spoiled by a neighbour beyond the range, left for the pair its upper tone and the
+// noise beyond made, which stood clearer.
 // (A file's first characters on a side line may get out before the loops have looked beside them.)
 constexpr std::size_t kSideLineChars = 10;
 
@@ -300,6 +302,7 @@ struct OnceLost {
     {0, "0,10,30,1,0,1,15,1", true},
     {0, "0,-13,30,1,0,1,-20,0"},
     {3, "0,-8,30,1,0,1,30,0", true},
+    {0, "1,-13,4,1,0,1,-10,1"},
 };
 
 } // namespace

@@ -153,7 +153,14 @@ bool Survey::sharedNearer(double& hz, double& phase, double& strength, double we
     if (std::abs(other - setHz_) >= std::abs(hz - setHz_))
         return false;
     double h = 0, p = 0, s = 0, w = 0;
-    if (!idleSearch(other - 1, other + 1, h, p, s, w, true) || s < kFaintIdle || w < weaker || !idleLine(h))
+    if (!idleSearch(other - 1, other + 1, h, p, s, w, true) || !idleLine(h))
+        return false;
+    // (Less clear or less balanced, it is the reply all the same when the farther has no line of
+    // its own, its middle holding less than the nearer's line: that pair is the reply's other tone
+    // and the noise beyond it. A weak QPSK reply, its lower tone spoiled by a neighbour's skirt,
+    // stood at 24.5 beside such a pair at 30, the loops went to the pair, read nothing there, and
+    // rested on it for half a minute while the reply went on 31 Hz from them.)
+    if ((s < kFaintIdle || w < weaker) && ownLine(hz))
         return false;
     hz = h;
     phase = p;

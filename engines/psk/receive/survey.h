@@ -37,7 +37,8 @@ public:
     // the buffer alone, it is moved to where it stands there.
     bool recentIdle(double& hz, double& phase, double strength) const;
     // An idle sharing a tone with the one at hz, nearer where the operator tuned, that is a pair as
-    // clear and at least as balanced (weaker) with a line of its own: the idle is moved to it.
+    // clear and at least as balanced (weaker) with a line of its own, or any pair with a line of
+    // its own when the one at hz has none: the idle is moved to it.
     bool sharedNearer(double& hz, double& phase, double& strength, double weaker) const;
 
     bool inText(double idleHz, Line carrier) const; // an idle there is a pair of lines of that carrier's text

@@ -180,15 +180,16 @@ TEST(Survey, Searches)
     // carrier's fourth-order line within 5 Hz, to the step it looks in; recentIdle, an idle
     // within a hertz of one found, clearer over the last part of the buffer (begun in it) than
     // over the whole; sharedNearer, from an idle found, one a symbol rate nearer where he tuned
-    // with both tones clear and its own line; centre, BPSK's carrier from a line found at it or a
+    // with both tones clear and its own line (balanced as well, unless the one found has no line
+    // of its own); centre, BPSK's carrier from a line found at it or a
     // step beside it.
     enum Kind { Idle, Lines, Station, Recent, Nearer, Centre };
     struct Case {
         const char* what;
         std::vector<Signal> signals;
         Kind kind;
-        double low, high; // Idle: between; Lines: the order, the watch's reach (0: none); Recent, Nearer: the idle found;
-                          // Centre: the line found
+        double low, high; // Idle: between; Lines: the order, the watch's reach (0: none); Recent, Nearer: the idle found
+                          // (Nearer: and its balance); Centre: the line found
         bool found;
         double hz;
     } cases[] = {
@@ -210,6 +211,10 @@ TEST(Survey, Searches)
         {"an idle all through", {{Signal::Idle, 1007.3}}, Recent, 1007, 0, false, 0},
         {"beside a neighbour, the idle nearer", {{Signal::Idle, 1010}, {Signal::Carrier, 1010 + 1.5 * kBaud}}, Nearer, 1010 + kBaud, 0, true, 1010},
         {"no idle nearer", {{Signal::Idle, 1010 + kBaud}}, Nearer, 1010 + kBaud, 0, false, 0},
+        {"... the one found better balanced, but its tone and the noise beyond, no line of its own: the idle nearer", {{Signal::Idle, 1010}},
+         Nearer, 1010 + kBaud, 1.01, true, 1010},
+        {"... the one found better balanced, its tone and a neighbour's carrier, a line of its own: it stays",
+         {{Signal::Idle, 1010}, {Signal::Carrier, 1010 + 1.5 * kBaud}}, Nearer, 1010 + kBaud, 1.01, false, 0},
         {"BPSK text, from its carrier's line", {{Signal::Text, 1020}}, Centre, 1020, 0, true, 1020},
         {"... from its line a step above", {{Signal::Text, 1020}}, Centre, 1020 + kBaud / 2, 0, true, 1020},
         {"... a carrier a symbol rate below it, whose tone stands beside the step below", {{Signal::Text, 1020}, {Signal::Carrier, 1020 - kBaud}},
@@ -241,7 +246,7 @@ TEST(Survey, Searches)
             found = s.idleSearch(c.low - 1, c.low + 1, hz, phase, strength, weaker) && s.recentIdle(hz, phase, strength);
         } else {
             hz = c.low;
-            found = s.sharedNearer(hz, phase, strength, 0);
+            found = s.sharedNearer(hz, phase, strength, c.high);
         }
         EXPECT_EQ(found, c.found) << c.what;
         if (c.found && found) {

@@ -45,7 +45,7 @@ void RxChannel::fineSearch()
         return; // the decoder follows it already
     loops_.setOmega(w);
     garbledFor_ = 0;
-    loops_.forgetText(); // what the loops held before says nothing of this signal
+    forgetText(); // what the loops read before (and how long it read as text) says nothing of this signal
     // The phase measured is the carrier's at the newest sample; the decoder's next symbol is
     // a few older, and it sees the symbols turned by the free phase.
     note('i');

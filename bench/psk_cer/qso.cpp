@@ -272,7 +272,9 @@ Sources sources()
 // reply 30 Hz up found on its sideband while the loops had been reading a neighbour, whose text
 // they went on counting as this signal's, and printed (sideLine); a weak QPSK reply 10 Hz down,
 // its lower tone spoiled by a neighbour beyond the range, left for the pair its upper tone and the
-// noise beyond made, which stood clearer.
+// noise beyond made, which stood clearer; a QPSK reply 20 Hz up beside a neighbour just beyond the
+// range, whose clear idle was seen once and its line at its carrier in the next block just under
+// the level a search detects, found only as the neighbour stopped.
 // (A file's first characters on a side line may get out before the loops have looked beside them.)
 constexpr std::size_t kSideLineChars = 10;
 
@@ -303,6 +305,7 @@ struct OnceLost {
     {0, "0,-13,30,1,0,1,-20,0"},
     {3, "0,-8,30,1,0,1,30,0", true},
     {0, "1,-13,4,1,0,1,-10,1"},
+    {7, "1,-8,4,1,1,1,20,2"},
 };
 
 } // namespace

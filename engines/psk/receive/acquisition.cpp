@@ -136,7 +136,7 @@ void RxChannel::acquire()
         idleFound = !idleImage(idleHz, idle) && !((listening() || taken()) && !qpsk && inText(idleHz, text)) &&
                     !(listening() && idleOfOther(idleHz, idle));
     }
-    if (!idleFound && qpsk && listening() && parked() && place2.strength >= kLineDetect && replyIdle_.near(place2.hz) &&
+    if (!idleFound && qpsk && listening() && parked() && place2.strength >= kLineAgain && replyIdle_.near(place2.hz) &&
         replyIdle_.strength() >= kClearIdle) {
         // (QPSK's second-order line, which its idle alone puts at its carrier, where a clear idle
         // was seen a moment ago is that idle still: beside a neighbour's text a weak reply's idle
@@ -144,7 +144,10 @@ void RxChannel::acquire()
         // sixteen seconds late. Clear, as below: a pair of a neighbour's idle tone just inside the
         // range and the noise a symbol rate from it passed for a faint idle in one block, and the
         // line its envelope put there in the next confirmed it; the loops sat on it for half a
-        // minute while the reply went on where the operator had tuned.)
+        // minute while the reply went on where the operator had tuned. Found again where the idle
+        // was, the line counts at less than one found anywhere, as a line found again does: a
+        // reply's line beside a neighbour just beyond the range stood at 17 the block after its
+        // idle, and it was found as the neighbour stopped, 26 seconds late.)
         double noise = 0;
         idleFound = true;
         idleHz = place2.hz;

@@ -274,7 +274,9 @@ Sources sources()
 // its lower tone spoiled by a neighbour beyond the range, left for the pair its upper tone and the
 // noise beyond made, which stood clearer; a QPSK reply 20 Hz up beside a neighbour just beyond the
 // range, whose clear idle was seen once and its line at its carrier in the next block just under
-// the level a search detects, found only as the neighbour stopped.
+// the level a search detects, found only as the neighbour stopped; a QPSK reply 18 Hz inside a
+// neighbour just beyond the range, whose idle's upper tone lay under the neighbour's body, its
+// purity too low over the whole band.
 // (A file's first characters on a side line may get out before the loops have looked beside them.)
 constexpr std::size_t kSideLineChars = 10;
 
@@ -306,6 +308,7 @@ struct OnceLost {
     {3, "0,-8,30,1,0,1,30,0", true},
     {0, "1,-13,4,1,0,1,-10,1"},
     {7, "1,-8,4,1,1,1,20,2"},
+    {7, "1,-8,4,1,1,1,30,2"},
 };
 
 } // namespace

@@ -159,6 +159,8 @@ constexpr double kIdleDetect = 20.0; // the two tones over the noise around them
                                      // alone gets there about once an hour of searching
 constexpr double kIdlePurity = 0.12; // share of the band's power in the two tones' bins (a pure
                                      // idle has a third there; text about a twentieth)
+constexpr double kHalvesApart = 2.0; // one half of that band over the other: another signal's body
+                                     // in it (the purity is the cleaner half's)
 constexpr double kClearIdle = 40.0;  // an idle with both tones this clear (one mixed with text is
                                      // measured off)
 constexpr double kFaintIdle = 25.0;  // and one faint (noise alone reaches it now and then)

@@ -239,10 +239,10 @@ bool Survey::idleSearch(const std::array<double, SearchBuffer::kSize>& window, d
     // (With a neighbour's body in one half of the band, its tone against the power of the cleaner
     // half, when the two tones' own powers balance as an idle's do: a reply's idle 18 Hz inside a
     // neighbour's carrier, one tone under its body, stood at 34-58 in three searches running, its
-    // purity 0.09-0.12 over the whole band and 0.12-0.17 over the half clear of the neighbour, and
+    // purity 0.08-0.12 over the whole band and 0.12-0.17 over the half clear of the neighbour, and
     // was found 28 s late, when the neighbour stopped. A strong neighbour's line and a weak
     // station's text beside it make such a pair too, as pure over the half with the station, the
-    // line five times and more the power of the other tone.)
+    // line over four times the power of the other tone.)
     const double l = at(best - tone), h = at(best + tone);
     if (purity < kIdlePurity && std::max(low, high) >= kHalvesApart * std::min(low, high) && std::min(l, h) >= kBalance * std::max(l, h))
         purity = std::max(purity, low < high ? l / low : h / high);

@@ -181,8 +181,8 @@ TEST(Survey, Searches)
     // within a hertz of one found, clearer over the last part of the buffer (begun in it) than
     // over the whole; sharedNearer, from an idle found, one a symbol rate nearer where he tuned
     // with both tones clear and its own line (balanced as well, unless the one found has no line
-    // of its own); centre, BPSK's carrier from a line found at it or a
-    // step beside it.
+    // of its own); centre, BPSK's carrier from a line found at it or a step beside it. (The idle
+    // search finds an idle with a neighbour's text over one of its tones, and none in that text.)
     enum Kind { Idle, Lines, Station, Recent, Nearer, Centre };
     struct Case {
         const char* what;

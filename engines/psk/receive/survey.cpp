@@ -235,7 +235,8 @@ bool Survey::idleSearch(const std::array<double, SearchBuffer::kSize>& window, d
         low += at(k);
     for (int k = best + 1; k <= best + tone + 6; ++k)
         high += at(k);
-    double purity = (at(best - tone) + at(best + tone)) / (low + at(best) + high);
+    const double l = at(best - tone), h = at(best + tone);
+    double purity = (l + h) / (low + at(best) + high);
     // (With a neighbour's body in one half of the band, its tone against the power of the cleaner
     // half, when the two tones' own powers balance as an idle's do: a reply's idle 18 Hz inside a
     // neighbour's carrier, one tone under its body, stood at 34-58 in three searches running, its
@@ -243,7 +244,6 @@ bool Survey::idleSearch(const std::array<double, SearchBuffer::kSize>& window, d
     // was found 28 s late, when the neighbour stopped. A strong neighbour's line and a weak
     // station's text beside it make such a pair too, as pure over the half with the station, the
     // line over four times the power of the other tone.)
-    const double l = at(best - tone), h = at(best + tone);
     if (purity < kIdlePurity && std::max(low, high) >= kHalvesApart * std::min(low, high) && std::min(l, h) >= kBalance * std::max(l, h))
         purity = std::max(purity, low < high ? l / low : h / high);
     if (purity < kIdlePurity)

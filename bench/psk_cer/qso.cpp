@@ -276,7 +276,8 @@ Sources sources()
 // range, whose clear idle was seen once and its line at its carrier in the next block just under
 // the level a search detects, found only as the neighbour stopped; a QPSK reply 18 Hz inside a
 // neighbour just beyond the range, whose idle's upper tone lay under the neighbour's body, its
-// purity too low over the whole band.
+// purity too low over the whole band; a QPSK reply 40 Hz down, copied (beyond where a partner
+// answers, so not taken), left for a neighbour's idle 40 Hz up that began 0.07 Hz nearer.
 // (A file's first characters on a side line may get out before the loops have looked beside them.)
 constexpr std::size_t kSideLineChars = 10;
 
@@ -309,6 +310,7 @@ struct OnceLost {
     {0, "1,-13,4,1,0,1,-10,1"},
     {7, "1,-8,4,1,1,1,20,2"},
     {7, "1,-8,4,1,1,1,30,2"},
+    {0, "1,-13,4,2,0,1,-40,2"},
 };
 
 } // namespace

@@ -255,11 +255,8 @@ void RxChannel::acquire()
     bool steady = false;
     if (found && beyondRange(hz))
         found = weak = false;
-    // (Listening, the loops on a signal they read, at more than noise's quality, have what is nearest
-    // where the operator tuned: a neighbour calling farther away is not the reply, however little
-    // farther: a line of a neighbour's envelope 3.7 Hz beyond a reply took the loops from it.)
-    if (found && listening() && !parked() && ((loops_.text().copying() && loops_.text().current()) || (loops_.quality() >= kNoiseQuality && !loops_.readable().garbage())) &&
-        std::abs(hz - setHz_) > std::abs(loops_.frequency() - setHz_) + kTheirsHz)
+    // (Listening, the loops on a signal they read keep it against one no nearer where he tuned.)
+    if (found && hold::keepsWhatIsRead(state_, hz, loops_.frequency(), setHz_, readsSignal()))
         found = weak = false;
     // (A weak BPSK reply whose idle was missed puts its carrier's line under the detection level in
     // its text, though in one place block after block, where noise lifts one only now and then:

@@ -55,6 +55,25 @@ bool keepsWhatWasFound(const State& state, double hz, double loopsHz, double set
     return std::holds_alternative<Open>(state) && !fresh && std::abs(hz - setHz) > std::abs(loopsHz - setHz) + kTheirsHz && !look.band(loopsHz).under(kQuietRatio);
 }
 
+bool keepsWhatIsRead(const State& state, double hz, double loopsHz, double setHz, bool reading)
+{
+    // Listening, the loops on a signal they read (farther off than a partner answers, so not
+    // taken) have what is nearest where the operator tuned: a signal farther off is not the reply,
+    // however little farther, beyond the lines that are theirs. (A neighbour's envelope line 3.7 Hz
+    // beyond a reply 40 Hz off took the loops from it.) While the air where they are is on, one
+    // as far off on the other side is a neighbour as likely as the reply: another signal is the
+    // reply only if it is nearer by as much as one taken in a reply's place must be. (A
+    // neighbour's idle starting 0.07 Hz nearer on the other side took the loops from a reply they
+    // copied, and so did its carrier 1.1 Hz farther, and the reply was lost to its end. The text
+    // meter reads as it did for seconds after the signal has stopped: then a reply is found
+    // wherever it is nearer.)
+    const auto* f = std::get_if<Following>(&state);
+    if (!f || !reading || std::abs(hz - loopsHz) <= kTheirsHz)
+        return false;
+    const double farther = std::abs(hz - setHz) - std::abs(loopsHz - setHz);
+    return f->quiet ? farther > kTheirsHz : farther > -kNearerHz;
+}
+
 bool take(State& state, double hz, double setHz, bool byIdle, bool qpsk)
 {
     // Listening for the reply, the first signal found near where the operator tuned by its idle (a

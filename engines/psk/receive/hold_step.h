@@ -81,6 +81,9 @@ Go afterSearch(const State& state, const Found& f, const Look& look);
 // Before a station holds the channel, the signal the loops were put on (once something was found)
 // keeps them from one at hz farther from where he tuned while it is on the air.
 bool keepsWhatWasFound(const State& state, double hz, double loopsHz, double setHz, bool fresh, const Look& look);
+// Listening, loops following a signal they read keep it against another at hz (not theirs)
+// farther from where he tuned, or, while the air where they are is on, no nearer by kNearerHz.
+bool keepsWhatIsRead(const State& state, double hz, double loopsHz, double setHz, bool reading);
 // An idle found nearer where he tuned than a reply taken and not yet read well: the reply he
 // waits for rather than that one.
 bool nearerThanUnread(const State& state, double hz, double setHz, bool byIdle);

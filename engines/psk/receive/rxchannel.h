@@ -45,7 +45,10 @@
 //                                              station held, nor a reply taken by its idle, nor
 //                                              while Parked: hold::mayGoBeside). Open, once
 //                                              something was found, a signal farther from where
-//                                              he tuned moves them only while it is quiet
+//                                              he tuned moves them only while it is quiet;
+//                                              Following a signal they read, only one nearer
+//                                              where he tuned, by kNearerHz while the air there
+//                                              is on (hold::keepsWhatIsRead)
 //   Parked                  F       Following  and so the loops left where the station was
 //   Parked, Following       A / I   Taken      the signal moved to lies within kPlaceHz of where he
 //                                              tuned (I: found by its idle, or by a steady carrier: A)
@@ -222,6 +225,11 @@ private:
     // operator tuned.
     void holdOrRelease(int n); // the block's step (hold_step.h), carried out
     hold::Reading holdReading() const;
+    // The loops read a signal: text coming now, or over noise's quality and no garbage.
+    bool readsSignal() const
+    {
+        return (loops_.text().copying() && loops_.text().current()) || (loops_.quality() >= tuning::kNoiseQuality && !loops_.readable().garbage());
+    }
     class SurveyLook;          // what the step asks of the search's buffer
     void drop(); // the signal taken as the reply was none
     void takeAsReply(double hz, bool byIdle = false); // a signal just found, nearest where the operator tuned

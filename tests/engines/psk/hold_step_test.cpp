@@ -230,6 +230,26 @@ TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
     EXPECT_FALSE(nearerThanUnread(read, 1008, 1000, true));
     EXPECT_FALSE(nearerThanUnread(reply(1020, true), 1018.5, 1000, true));
     EXPECT_FALSE(nearerThanUnread(reply(1020, true), 1008, 1000, false));
+    // Listening, loops reading a signal 40 Hz down (copied, not taken) keep it against another
+    // no nearer where he tuned by 2 Hz; the air where they are quiet, only against one over 2 Hz
+    // farther; not against their own line, nor reading nothing, nor parked.
+    const struct {
+        const char* what;
+        State state;
+        double hz;
+        bool reading, keeps;
+    } kept[] = {
+        {"an idle 40 Hz up, 0.07 Hz nearer", Following{1000}, 1039.93, true, true},
+        {"a carrier 41.1 Hz up", Following{1000}, 1041.1, true, true},
+        {"one 2.5 Hz nearer", Following{1000}, 962.5, true, false},
+        {"their own line, 1 Hz off", Following{1000}, 961, true, false},
+        {"the air where they are quiet: that idle", Following{1000, true}, 1039.93, true, false},
+        {"... a carrier 2.5 Hz farther", Following{1000, true}, 1042.5, true, true},
+        {"the loops reading nothing", Following{1000}, 1039.93, false, false},
+        {"resting where the station was", Parked{1000}, 1039.93, true, false},
+    };
+    for (const auto& k : kept)
+        EXPECT_EQ(keepsWhatIsRead(k.state, k.hz, 960, 1000, k.reading), k.keeps) << k.what;
 }
 
 TEST(HoldStep, WhatIsTakenAsTheReply)

@@ -18,7 +18,9 @@ struct Station {
 };
 
 // Nothing held since the operator tuned: where he tuned stands for the station.
-struct Open {};
+struct Open {
+    int quietFor = 0; // samples running that the air where the loops are has been quiet (once something was found)
+};
 // A station read for long near where he tuned holds the channel.
 struct Held {
     Station station;

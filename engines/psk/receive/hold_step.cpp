@@ -46,13 +46,18 @@ bool nearerThanUnread(const State& state, double hz, double setHz, bool byIdle)
     return byIdle && t && !t->read && std::abs(hz - setHz) < std::abs(t->station.home - setHz) - kNearerHz;
 }
 
-bool keepsWhatWasFound(const State& state, double hz, double loopsHz, double setHz, bool fresh, const Look& look)
+bool keepsWhatWasFound(const State& state, double hz, double loopsHz, double setHz, bool fresh)
 {
     // One farther from where he tuned takes the loops only once the signal they were put on is
     // quiet (it was noise, or it has gone). (A weak station found near where he tuned, lost a few
     // seconds later under a neighbour 40 Hz off calling 20 dB stronger, was left for the
-    // neighbour's whole over: its idle taken by the watch, or its line by a search.)
-    return std::holds_alternative<Open>(state) && !fresh && std::abs(hz - setHz) > std::abs(loopsHz - setHz) + kTheirsHz && !look.band(loopsHz).under(kQuietRatio);
+    // neighbour's whole over: its idle taken by the watch, or its line by a search.) Quiet for as
+    // long as a station held must be to have gone: a weak station's band beside a strong
+    // neighbour, whose skirt lifts the noise measured around it, reads quiet a block or two now
+    // and then. (A station at -13 dB, read since it was found, was left for a neighbour 30 Hz off
+    // and 10 dB stronger two seconds after the neighbour's idle began, at two blocks' reading.)
+    const auto* o = std::get_if<Open>(&state);
+    return o && !fresh && std::abs(hz - setHz) > std::abs(loopsHz - setHz) + kTheirsHz && o->quietFor < kQuietSamples;
 }
 
 bool keepsWhatIsRead(const State& state, double hz, double loopsHz, double setHz, bool reading)
@@ -159,7 +164,7 @@ Go afterSearch(const State& state, const Found& f, const Look& look)
     // answers, and a neighbour starting beside it sends them searching: the line half a symbol
     // rate from it, nearer where the operator tuned, is its own, and the sideband check keeps
     // them on its carrier.)
-    if (keepsWhatWasFound(state, f.hz, f.loopsHz, f.setHz, f.fresh, look))
+    if (keepsWhatWasFound(state, f.hz, f.loopsHz, f.setHz, f.fresh))
         return Go::Stay;
     const bool following = listening && !parked;
     // (Following a signal that has gone quiet where the loops are, nothing lies beside them: what
@@ -207,6 +212,8 @@ Outcome step(State& state, int& copiedFor, const Reading& r, const Look& look, i
     }
     if (auto* f = std::get_if<Following>(&state))
         f->quiet = look.band(r.hz).under(kQuietRatio);
+    if (auto* o = std::get_if<Open>(&state)) // (counted once something was found: what it keeps)
+        o->quietFor = !r.fresh && look.band(r.hz).under(kQuietRatio) ? o->quietFor + n : 0;
     auto* t = std::get_if<Taken>(&state);
     if (!t) {
         if (stationOf(state))

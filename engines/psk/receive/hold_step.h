@@ -79,8 +79,9 @@ enum class Go {
 };
 Go afterSearch(const State& state, const Found& f, const Look& look);
 // Before a station holds the channel, the signal the loops were put on (once something was found)
-// keeps them from one at hz farther from where he tuned while it is on the air.
-bool keepsWhatWasFound(const State& state, double hz, double loopsHz, double setHz, bool fresh, const Look& look);
+// keeps them from one at hz farther from where he tuned until the air there has been quiet as
+// long as a station held must be to have gone.
+bool keepsWhatWasFound(const State& state, double hz, double loopsHz, double setHz, bool fresh);
 // Listening, loops following a signal they read keep it against another at hz (not theirs)
 // farther from where he tuned, or, while the air where they are is on, no nearer by kNearerHz.
 bool keepsWhatIsRead(const State& state, double hz, double loopsHz, double setHz, bool reading);

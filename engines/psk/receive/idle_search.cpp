@@ -23,7 +23,7 @@ void RxChannel::watchForIdle()
     const bool found = watch::otherIdle(survey(), setHz_, afcRange_, loops_.frequency(), idle) &&
                        !(listening() && std::abs(idle.hz - setHz_) >= std::abs(loops_.frequency() - setHz_)) &&
                        !hold::keepsWhatIsRead(state_, idle.hz, loops_.frequency(), setHz_, readsSignal()) &&
-                       !hold::keepsWhatWasFound(state_, idle.hz, loops_.frequency(), setHz_, fresh_, SurveyLook(*this));
+                       !hold::keepsWhatWasFound(state_, idle.hz, loops_.frequency(), setHz_, fresh_);
     if (watchIdle_.again(found, idle.hz)) { // (seen again in the same place by the next block)
         note('w');
         startOn(idle.hz, idle.phase, true);

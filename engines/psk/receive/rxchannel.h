@@ -45,7 +45,8 @@
 //                                              station held, nor a reply taken by its idle, nor
 //                                              while Parked: hold::mayGoBeside). Open, once
 //                                              something was found, a signal farther from where
-//                                              he tuned moves them only while it is quiet;
+//                                              he tuned moves them only once it has been quiet
+//                                              kQuietSamples;
 //                                              Following a signal they read, only one nearer
 //                                              where he tuned, by kNearerHz while the air there
 //                                              is on (hold::keepsWhatIsRead)
@@ -69,7 +70,7 @@
 // (for the reply). The state is one value (hold_state.h): each state carries what it knows (Held
 // and Taken the station as read, Taken how it was found and whether it has been read since,
 // Parked and Following where the station was, Following whether the air where the loops are has
-// gone quiet), and a transition makes the next one whole. The flags the state replaced map so (home, taken, listening, parked): none
+// gone quiet, Open how long it has been quiet there), and a transition makes the next one whole. The flags the state replaced map so (home, taken, listening, parked): none
 // Open; home Held; home+taken Taken; listening+parked Parked; listening Following. Home and
 // parked at once (a station read for long while the loops rested where the last one was) was
 // reachable while they were flags (holding cleared listening, not parked); it is Held: the rules

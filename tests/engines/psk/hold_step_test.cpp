@@ -160,6 +160,13 @@ TEST(HoldStep, TakesTheStateToTheNextAndSaysWhatToDo)
         step(following, copied, text(1044.8), look, kBlock);
         EXPECT_EQ(std::get<Following>(following).quiet, q == 'q');
     }
+    // Open, how long it has been quiet there, a block on the air starting the count over.
+    State open = Open{};
+    for (const auto& [q, quietFor] : {std::pair{'q', kBlock}, {'q', 2 * kBlock}, {'-', 0}, {'q', kBlock}}) {
+        look.level = q == 'q' ? 1.0 : 1000.0;
+        step(open, copied, text(1044.8), look, kBlock);
+        EXPECT_EQ(std::get<Open>(open).quietFor, quietFor);
+    }
 }
 
 TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
@@ -204,7 +211,8 @@ TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
         {"searched long, another signal 20 Hz off", Open{}, with(found(1000), [](Found& f) { f.blocks = 40; }), false, Go::Move},
         {"no station held, one farther from where he tuned, theirs on the air: they stay", Open{},
          with(found(960), [](Found& f) { f.blocks = 40; }), false, Go::Stay},
-        {"... theirs quiet (noise, or gone): they go", Open{}, with(found(960), [](Found& f) { f.blocks = 40; }), true, Go::Move},
+        {"... theirs quiet (noise, or gone) as long as a station held must be: they go", Open{kQuietSamples},
+         with(found(960), [](Found& f) { f.blocks = 40; }), true, Go::Move},
         {"a reply taken, not read well yet: an idle nearer where he tuned is taken instead", reply(1020, true), found(1008, true), false,
          Go::Retake},
         {"a weak carrier where they are", Open{}, with(found(1020.4), [](Found& f) { f.weak = true; }), false, Go::Stay},
@@ -215,15 +223,15 @@ TEST(HoldStep, WhereTheLoopsGoForWhatTheSearchFound)
         look.level = c.quietAtHome ? 1.0 : 1000.0;
         EXPECT_EQ(afterSearch(c.state, c.f, look), c.go) << c.what;
     }
-    // The signal found keeps the loops (the watch asks the same): not from one nearer where he
-    // tuned, nor once it is quiet, nor before anything was found, nor with a station held.
-    Scripted onAir, quiet;
-    quiet.level = 1;
-    EXPECT_TRUE(keepsWhatWasFound(Open{}, 960, 1020, 1000, false, onAir));
-    EXPECT_FALSE(keepsWhatWasFound(Open{}, 1008, 1020, 1000, false, onAir));
-    EXPECT_FALSE(keepsWhatWasFound(Open{}, 960, 1020, 1000, false, quiet));
-    EXPECT_FALSE(keepsWhatWasFound(Open{}, 960, 1020, 1000, true, onAir));
-    EXPECT_FALSE(keepsWhatWasFound(Held{at(1020)}, 960, 1020, 1000, false, onAir));
+    // The signal found keeps the loops (the watch asks the same) through a moment's quiet: not
+    // from one nearer where he tuned, nor once it has been quiet 1.5 s, nor before anything was
+    // found, nor with a station held.
+    EXPECT_TRUE(keepsWhatWasFound(Open{}, 960, 1020, 1000, false));
+    EXPECT_TRUE(keepsWhatWasFound(Open{kQuietSamples - 1}, 960, 1020, 1000, false));
+    EXPECT_FALSE(keepsWhatWasFound(Open{}, 1008, 1020, 1000, false));
+    EXPECT_FALSE(keepsWhatWasFound(Open{kQuietSamples}, 960, 1020, 1000, false));
+    EXPECT_FALSE(keepsWhatWasFound(Open{}, 960, 1020, 1000, true));
+    EXPECT_FALSE(keepsWhatWasFound(Held{at(1020)}, 960, 1020, 1000, false));
     // Not so for a reply read well, for an idle not nearer by more than 2 Hz, nor for a carrier.
     Taken read = reply(1020, true);
     read.read = true;

@@ -17,8 +17,9 @@ void RxChannel::watchForIdle()
     // (its text alone shows a drifting signal poorly). So while nothing is copied well, a clear
     // idle elsewhere in the range moves the loops to it (until a station has been copied: one
     // copied is never left for a neighbour's idle). Listening for a reply, only one nearer where
-    // the operator tuned (by kNearerHz while the loops read a signal, hold::keepsWhatIsRead); otherwise one farther only while the loops follow nothing on the air
-    // (hold::keepsWhatWasFound, as for what a search finds).
+    // the operator tuned (by kNearerHz while the loops read a signal on the air,
+    // hold::keepsWhatIsRead); otherwise one farther only once the signal the loops were put on has
+    // been quiet for a while (hold::keepsWhatWasFound, as for what a search finds).
     watch::Idle idle;
     const bool found = watch::otherIdle(survey(), setHz_, afcRange_, loops_.frequency(), idle) &&
                        !(listening() && std::abs(idle.hz - setHz_) >= std::abs(loops_.frequency() - setHz_)) &&

@@ -46,10 +46,9 @@
 //                                              while Parked: hold::mayGoBeside). Open, once
 //                                              something was found, a signal farther from where
 //                                              he tuned moves them only once it has been quiet
-//                                              kQuietSamples;
-//                                              Following a signal they read, only one nearer
-//                                              where he tuned, by kNearerHz while the air there
-//                                              is on (hold::keepsWhatIsRead)
+//                                              kQuietSamples; Following a signal they read, only
+//                                              one nearer where he tuned, by kNearerHz while the
+//                                              air there is on (hold::keepsWhatIsRead)
 //   Parked                  F       Following  and so the loops left where the station was
 //   Parked, Following       A / I   Taken      the signal moved to lies within kPlaceHz of where he
 //                                              tuned (I: found by its idle, or by a steady carrier: A)

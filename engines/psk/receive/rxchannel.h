@@ -225,7 +225,9 @@ private:
     // operator tuned.
     void holdOrRelease(int n); // the block's step (hold_step.h), carried out
     hold::Reading holdReading() const;
-    // The loops read a signal: text coming now, or over noise's quality and no garbage.
+    // The loops are on a signal they can read: text coming now, or over noise's quality with
+    // nothing read as garbage (a signal's idle, which completes no character, counts). Looser than
+    // reading(), which asks for clean text now: this is what keeps the loops from another signal.
     bool readsSignal() const
     {
         return (loops_.text().copying() && loops_.text().current()) || (loops_.quality() >= tuning::kNoiseQuality && !loops_.readable().garbage());
